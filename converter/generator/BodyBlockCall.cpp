@@ -18,8 +18,6 @@ bool contains(const std::vector<std::string> &names, const std::string &name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-void append(ChunkList &to, const ChunkList &from) { to.insert(to.end(), from.begin(), from.end()); }
-
 void moveAppend(ChunkList &to, ChunkList &from)
 {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
@@ -166,7 +164,6 @@ bool BodyGenerator::functionCall(CallParts &call)
     m_computedBlocks.insert(call.block.node());
     ExpressionGenerator &expression = *m_expression;
     const plcconv::BlockInfos &infos = *call.infos;
-    const std::string &tag = m_state.TagName;
 
     PinsByName inputConnected;
     std::vector<std::string> inputParameters;
@@ -225,7 +222,7 @@ bool BodyGenerator::functionCall(CallParts &call)
             continue;
         }
         const Element &pin = *found;
-        const TagPath location {tag, "block", call.id, "input", int64_t(i)};
+        TagPath location = m_state.ChunkTag("block", call.id, "input", int64_t(i));
         const bool inout = call.inout(parameter);
         auto value = expressionOf(call.body, pointIn(pin), call.executionOrderId > 0, inout);
         if (!value && inout)
@@ -237,7 +234,7 @@ bool BodyGenerator::functionCall(CallParts &call)
             } else {
                 const Modifiers &modifiers = pinModifiers(call, pin, "IN");
                 ChunkList modified = expression.ExtractModifier(modifiers, std::move(*value), location);
-                connectedVars.push_back({&parameter, location, std::move(modified)});
+                connectedVars.push_back({&parameter, std::move(location), std::move(modified)});
             }
         } else {
             allInputConnected = false;
@@ -279,12 +276,16 @@ bool BodyGenerator::functionCall(CallParts &call)
         declareTemporary(*type, variableName);
         if (parameter == "ENO")
             enoVariable = variableName;
-        const TagPath info {tag, "block", call.id, "output", int64_t(i)};
+        TagPath info = m_state.ChunkTag("block", call.id, "output", int64_t(i));
         if (call.outputs.size() > 1 && !parameter.empty() && parameter != "OUT") {
-            vars.push_back({Chunk(parameter, info), Chunk(" => " + variableName)});
+            ChunkList output;
+            output.reserve(2);
+            output.push_back(Chunk(parameter, std::move(info)));
+            output.push_back(Chunk(" => " + variableName));
+            vars.push_back(std::move(output));
         } else {
             outputName = variableName;
-            outputInfo = info;
+            outputInfo = std::move(info);
         }
     }
     if (!outputName && call.type != "EXECUTE")
@@ -294,7 +295,7 @@ bool BodyGenerator::functionCall(CallParts &call)
     ChunkList &program = m_state.Program;
     if (enVariable) {
         program.push_back(Chunk(m_state.CurrentIndent + "IF "));
-        append(program, *enVariable);
+        moveAppend(program, *enVariable);
         program.push_back(Chunk(" THEN\n  "));
         expression.IndentRight();
     }
@@ -314,9 +315,9 @@ bool BodyGenerator::functionCall(CallParts &call)
         }
     } else {
         program.push_back(Chunk(m_state.CurrentIndent));
-        program.push_back(Chunk(*outputName, outputInfo));
+        program.push_back(Chunk(*outputName, std::move(outputInfo)));
         program.push_back(Chunk(" := "));
-        program.push_back(Chunk(call.type, {tag, "block", call.id, "type"}));
+        program.push_back(Chunk(call.type, m_state.ChunkTag("block", call.id, "type")));
         program.push_back(Chunk("("));
         appendJoined(program, vars);
         program.push_back(Chunk(");"));
@@ -339,7 +340,6 @@ void BodyGenerator::functionBlockCall(CallParts &call)
 {
     m_computedBlocks.insert(call.block.node());
     checkInstanceName(call);
-    const std::string &tag = m_state.TagName;
     std::vector<ChunkList> vars;
     std::set<std::string> connected;
     int64_t offset = 0;
@@ -352,7 +352,7 @@ void BodyGenerator::functionBlockCall(CallParts &call)
             offset = 1;
         else
             index = offset + int64_t(call.inputPosition(parameter));
-        const TagPath location {tag, "block", call.id, "input", index};
+        const TagPath location = m_state.ChunkTag("block", call.id, "input", index);
         const bool inout = call.inout(parameter);
         auto value = expressionOf(call.body, pointIn(pin), call.executionOrderId > 0, inout);
         if (!value) {
@@ -362,8 +362,12 @@ void BodyGenerator::functionBlockCall(CallParts &call)
             continue;
         }
         const Modifiers &modifiers = pinModifiers(call, pin, "IN");
-        ChunkList argument {Chunk(parameter, location), Chunk(" := ")};
-        append(argument, m_expression->ExtractModifier(modifiers, std::move(*value), location));
+        ChunkList modified = m_expression->ExtractModifier(modifiers, std::move(*value), location);
+        ChunkList argument;
+        argument.reserve(modified.size() + 2);
+        argument.push_back(Chunk(parameter, location));
+        argument.push_back(Chunk(" := "));
+        moveAppend(argument, modified);
         vars.push_back(std::move(argument));
         connected.insert(parameter);
     }
@@ -372,7 +376,7 @@ void BodyGenerator::functionBlockCall(CallParts &call)
     m_state.PouActSeq.push_back(call.id);
     ChunkList &program = m_state.Program;
     program.push_back(Chunk(m_state.CurrentIndent));
-    program.push_back(Chunk(*call.name, {tag, "block", call.id, "name"}));
+    program.push_back(Chunk(*call.name, m_state.ChunkTag("block", call.id, "name")));
     program.push_back(Chunk("("));
     appendJoined(program, vars);
     program.push_back(Chunk(");"));
@@ -401,7 +405,7 @@ void BodyGenerator::appendParameters(
                 + "] is not a literal of type " + input->type);
         const int64_t index = offset + int64_t(input - call.infos->inputs.begin());
         arguments[index]
-            = ChunkList {Chunk(name, {m_state.TagName, "block", call.id, "input", index}), Chunk(" := " + value)};
+            = ChunkList {Chunk(name, m_state.ChunkTag("block", call.id, "input", index)), Chunk(" := " + value)};
     }
     for (auto &[index, argument] : arguments)
         vars.push_back(std::move(argument));
@@ -417,7 +421,6 @@ void BodyGenerator::checkInstanceName(const CallParts &call) const
 
 std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
 {
-    const std::string &tag = m_state.TagName;
     std::optional<std::string> outputParameter;
     if (const Link *kept = call.link ? keptLink(call.link) : nullptr)
         outputParameter = kept->formal;
@@ -446,7 +449,7 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
         const bool dropped = !call.valueUsed && Unmodified(modifiers);
         if (dropped && function && !call.inout(*outputParameter))
             return std::nullopt;
-        const TagPath info {tag, "block", call.id, "output", outputIndex};
+        const TagPath info = m_state.ChunkTag("block", call.id, "output", outputIndex);
         if (function) {
             std::optional<ChunkList> value;
             if (call.inout(*outputParameter)) {
@@ -481,7 +484,7 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
         checkInstanceName(call);
         if (dropped && !call.toInout)
             return std::nullopt;
-        const ChunkList outputName
+        ChunkList outputName
             = m_expression->ExtractModifier(modifiers, {Chunk(*call.name + "." + *outputParameter, info)}, info);
         if (!call.toInout)
             return outputName;
@@ -497,7 +500,7 @@ std::optional<ChunkList> BodyGenerator::outputReference(CallParts &call)
             ChunkList &program = m_state.Program;
             program.push_back(Chunk(m_state.CurrentIndent));
             program.push_back(Chunk(variableName + " := "));
-            append(program, outputName);
+            moveAppend(program, outputName);
             program.push_back(Chunk(";\n"));
         }
         return ChunkList {Chunk(variableName)};

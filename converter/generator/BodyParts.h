@@ -71,7 +71,8 @@ struct BodyGenerator::PointReads
 };
 
 // Dense numbers for the nodes of one body that the passes ask about, given
-// in the order they are first asked for, one set for each kind of record.
+// in the order they are first asked for, one set for each of a few kinds of
+// record.
 // Open addressing on the node's address: the nodes of one element lie close
 // together in memory, and so do their slots, as the passes go through the
 // body in order.
@@ -79,12 +80,15 @@ class NodeNumbers
 {
 public:
     static constexpr uint32_t None = UINT32_MAX;
+    static constexpr uint32_t Kinds = 3;
 
     uint32_t find(const xmlNode *node, uint32_t kind) const
     {
-        // A pass mostly asks several things of one node in a row.
-        if (node == m_last.node && kind == m_last.kind && node)
-            return m_last.number;
+        // A pass mostly asks several things of one node in a row, in between
+        // asking of its points or links: the last node of each kind is kept.
+        Slot *last = kind < Kinds ? &m_last[kind] : nullptr;
+        if (last && node == last->node && node)
+            return last->number;
         if (m_slots.empty())
             return None;
         for (size_t i = start(node);; i = (i + 1) & m_mask) {
@@ -92,18 +96,21 @@ public:
             if (!slot.node)
                 return None;
             if (slot.node == node && slot.kind == kind) {
-                m_last = slot;
+                if (last)
+                    *last = slot;
                 return slot.number;
             }
         }
     }
-    // Gives a node that has no number of that kind one.
+    // Gives a node that has no number of that kind one; it is the one asked of next.
     void add(const xmlNode *node, uint32_t kind, uint32_t number)
     {
         if (2 * (m_count + 1) > m_slots.size())
             grow();
         place({node, number, kind});
         ++m_count;
+        if (kind < Kinds)
+            m_last[kind] = {node, number, kind};
     }
     // Calls f(node, number) for each node numbered with that kind.
     template<typename F> void forEach(uint32_t kind, F f) const
@@ -147,7 +154,7 @@ private:
     }
 
     std::vector<Slot> m_slots;
-    mutable Slot m_last; // the slot found last
+    mutable Slot m_last[Kinds]; // the slot found last, by kind
     size_t m_mask = 0;
     unsigned m_bits = 0;
     uint32_t m_count = 0;
@@ -157,6 +164,7 @@ struct BodyGenerator::BodyIndex
 {
     // The kinds of numbered nodes.
     enum : uint32_t { ReadsKind, PointKind, ConnectionKind };
+    static_assert(ConnectionKind < NodeNumbers::Kinds, "each kind keeps its last node");
 
     Element body;
     std::vector<Element> elements; // document order

@@ -45,7 +45,7 @@ void BodyGenerator::ComputeProgram(const Element &pou)
         const std::string text = plcopen::textOr(plcopen::reads::content.call(body).toElement().call("getanyText"));
         m_host.GeneratePouProgramInText(plcconv::AsciiUpper(text));
         const size_t width = m_state.CurrentIndent.size();
-        m_state.Program = {Chunk(plcgen::ReIndentText(text, width), {m_state.TagName, "body", int64_t(width)})};
+        m_state.Program = {Chunk(plcgen::ReIndentText(text, width), m_state.ChunkTag("body", int64_t(width)))};
         return;
     }
     if (kind == "SFC") {
@@ -138,14 +138,13 @@ void BodyGenerator::generateVariable(const Element &element, const Element &body
         m_state.ComputedInOutVariables.insert(id);
     }
     const Element input = pointIn(element);
-    const auto value = expressionOf(body, input, orderOf(element) > 0);
+    auto value = expressionOf(body, input, orderOf(element) > 0);
     if (!value)
         return;
     std::vector<Element> links;
     for (const Link &link : linksOf(input))
         links.push_back(link.element);
-    expressionFor(body).AssignVariable(
-        id, expressionText(element), *value, GetUsedEno(body, links));
+    expressionFor(body).AssignVariable(id, expressionText(element), std::move(*value), GetUsedEno(body, links));
 }
 
 bool BodyGenerator::generateBlockStatement(const Element &block, const Element &body)
@@ -193,18 +192,18 @@ void BodyGenerator::generateConnector(const Element &element, const Element &bod
 void BodyGenerator::generateCoil(const Element &element, const Element &body)
 {
     const int64_t id = idOf(element);
-    const auto value = expressionOf(body, pointIn(element));
+    auto value = expressionOf(body, pointIn(element));
     if (!value)
         return;
     ExpressionGenerator &expression = expressionFor(body);
     const std::string variable = expression.CheckedTarget(id, plcopen::textOr(element.call("getvariable")));
-    const ChunkList modified
-        = expression.ExtractModifier(modifiersRead(element), *value, {m_state.TagName, "coil", id});
+    ChunkList modified
+        = expression.ExtractModifier(modifiersRead(element), std::move(*value), m_state.ChunkTag("coil", id));
     ChunkList &program = m_state.Program;
     program.push_back(Chunk(m_state.CurrentIndent));
-    program.push_back(Chunk(variable, {m_state.TagName, "coil", id, "reference"}));
+    program.push_back(Chunk(variable, m_state.ChunkTag("coil", id, "reference")));
     program.push_back(Chunk(" := "));
-    program.insert(program.end(), modified.begin(), modified.end());
+    program.insert(program.end(), std::make_move_iterator(modified.begin()), std::make_move_iterator(modified.end()));
     program.push_back(Chunk(";\n"));
 }
 

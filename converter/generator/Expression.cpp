@@ -1,8 +1,19 @@
 #include "Expression.h"
 
+#include <iterator>
+
 namespace generator {
 
 ExpressionGenerator::ExpressionGenerator(PouBodyState &state, DiagramHost &host) : m_state(state), m_host(host) { }
+
+namespace {
+
+void moveAppend(ChunkList &to, ChunkList &from)
+{
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+} // namespace
 
 std::optional<ChunkList> ExpressionGenerator::ComputeExpression(
     const std::vector<Connection> &connections, bool order, bool toInout)
@@ -13,25 +24,32 @@ std::optional<ChunkList> ExpressionGenerator::ComputeExpression(
     if (paths.size() == 1 && paths.front().kind == PathTerm::Kind::Leaf)
         return std::move(paths.front().chunks); // what ComputePaths gives for a leaf
     if (paths.size() == 1)
-        return ComputePaths(paths.front(), true);
+        return computePaths(std::move(paths.front()), true);
     PathList f = FactorizePaths(paths);
     if (f.size() >= 2)
-        return ComputePaths(PathTerm::Parallel(std::move(f)), true);
-    return ComputePaths(f.front(), true);
+        return computePaths(PathTerm::Parallel(std::move(f)), true);
+    return computePaths(std::move(f.front()), true);
 }
 
 ChunkList ExpressionGenerator::ComputePaths(const PathTerm &paths, bool first) const
+{
+    return computePaths(PathTerm(paths), first);
+}
+
+// Takes the leaves' chunks over rather than copying them.
+ChunkList ExpressionGenerator::computePaths(PathTerm &&paths, bool first) const
 {
     switch (paths.kind) {
     case PathTerm::Kind::Rail:
         return {Chunk("TRUE")};
     case PathTerm::Kind::Leaf:
-        return paths.chunks;
+        return std::move(paths.chunks);
     case PathTerm::Kind::Series: {
         std::vector<ChunkList> parts;
-        for (const auto &m : paths.members)
-            parts.push_back(ComputePaths(m, false));
-        return JoinList({Chunk(" AND ")}, parts);
+        parts.reserve(paths.members.size());
+        for (auto &m : paths.members)
+            parts.push_back(computePaths(std::move(m), false));
+        return JoinList({Chunk(" AND ")}, std::move(parts));
     }
     case PathTerm::Kind::Parallel:
         break;
@@ -41,51 +59,61 @@ ChunkList ExpressionGenerator::ComputePaths(const PathTerm &paths, bool first) c
             return {Chunk("TRUE")};
     }
     std::vector<ChunkList> parts;
-    for (const auto &m : paths.members)
-        parts.push_back(ComputePaths(m, false));
-    ChunkList joined = JoinList({Chunk(" OR ")}, parts);
+    parts.reserve(paths.members.size());
+    for (auto &m : paths.members)
+        parts.push_back(computePaths(std::move(m), false));
+    ChunkList joined = JoinList({Chunk(" OR ")}, std::move(parts));
     if (first)
         return joined;
-    ChunkList out {Chunk("(")};
-    out.insert(out.end(), joined.begin(), joined.end());
+    ChunkList out;
+    out.reserve(joined.size() + 2);
+    out.push_back(Chunk("("));
+    moveAppend(out, joined);
     out.push_back(Chunk(")"));
     return out;
 }
 
 ChunkList ExpressionGenerator::ExtractModifier(
-    const Modifiers &variable, ChunkList &&expression, const TagPath &varInfo)
+    const Modifiers &variable, const ChunkList &expression, const TagPath &varInfo)
 {
     if (Unmodified(variable))
-        return std::move(expression);
-    return ExtractModifier(variable, static_cast<const ChunkList &>(expression), varInfo);
+        return expression;
+    return ExtractModifier(variable, ChunkList(expression), varInfo);
 }
 
 ChunkList ExpressionGenerator::ExtractModifier(
-    const Modifiers &variable, const ChunkList &expression, const TagPath &varInfo)
+    const Modifiers &variable, ChunkList &&expression, const TagPath &varInfo)
 {
     if (variable.negated) {
-        ChunkList out {Chunk("NOT(", Extend(varInfo, "negated"))};
-        out.insert(out.end(), expression.begin(), expression.end());
+        ChunkList out;
+        out.reserve(expression.size() + 2);
+        out.push_back(Chunk("NOT(", m_state.Extended(varInfo, "negated")));
+        moveAppend(out, expression);
         out.push_back(Chunk(")"));
         return out;
     }
     if (variable.storage == "set" || variable.storage == "reset") {
         ChunkList &program = m_state.Program;
-        program.push_back(Chunk(m_state.CurrentIndent + "IF ", Extend(varInfo, variable.storage)));
-        program.insert(program.end(), expression.begin(), expression.end());
+        program.push_back(Chunk(m_state.CurrentIndent + "IF ", m_state.Extended(varInfo, variable.storage)));
+        moveAppend(program, expression);
         program.push_back(Chunk(" THEN\n  "));
         if (variable.storage == "set")
             return {Chunk("TRUE; (*set*)\n" + m_state.CurrentIndent + "END_IF")};
         return {Chunk("FALSE; (*reset*)\n" + m_state.CurrentIndent + "END_IF")};
     }
     if (variable.edge == "rising")
-        return AddTrigger("R_TRIG", expression, Extend(varInfo, "rising"));
+        return AddTrigger("R_TRIG", std::move(expression), m_state.Extended(varInfo, "rising"));
     if (variable.edge == "falling")
-        return AddTrigger("F_TRIG", expression, Extend(varInfo, "falling"));
-    return expression;
+        return AddTrigger("F_TRIG", std::move(expression), m_state.Extended(varInfo, "falling"));
+    return std::move(expression);
 }
 
 ChunkList ExpressionGenerator::AddTrigger(const std::string &edge, const ChunkList &expression, const TagPath &varInfo)
+{
+    return AddTrigger(edge, ChunkList(expression), varInfo);
+}
+
+ChunkList ExpressionGenerator::AddTrigger(const std::string &edge, ChunkList &&expression, const TagPath &varInfo)
 {
     auto &sections = m_state.Interface;
     if (sections.empty() || sections.back().keyword != "VAR" || sections.back().qualifier || sections.back().located)
@@ -101,7 +129,7 @@ ChunkList ExpressionGenerator::AddTrigger(const std::string &edge, const ChunkLi
     program.push_back(Chunk(m_state.CurrentIndent));
     program.push_back(Chunk(name, varInfo));
     program.push_back(Chunk("(CLK := "));
-    program.insert(program.end(), expression.begin(), expression.end());
+    moveAppend(program, expression);
     program.push_back(Chunk(");\n"));
     return {Chunk(name + ".Q", varInfo)};
 }

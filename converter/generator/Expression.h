@@ -91,12 +91,25 @@ struct PouBodyState
 {
     std::string Name;
     std::string TagName;
+    // Off when the caller keeps the text only: the body's chunks then get no tags.
+    bool Tagged = true;
     ChunkList Program;
     std::string CurrentIndent = "  ";
     std::vector<InterfaceSection> Interface;
     std::vector<int64_t> PouActSeq;
     std::set<int64_t> ComputedInOutVariables;
     std::map<std::string, ChunkList> ComputedConnectors;
+
+    // The tag (TagName, members...) of a body chunk, built only when chunks are tagged.
+    template<typename... Members> TagPath ChunkTag(const Members &...members) const
+    {
+        return Tagged ? MakeTag(TagName, members...) : TagPath();
+    }
+    // `path` followed by `member`, when chunks are tagged.
+    template<typename Member> TagPath Extended(const TagPath &path, const Member &member) const
+    {
+        return Tagged ? path.extended(TagMember(member)) : TagPath();
+    }
 };
 
 class ExpressionGenerator
@@ -111,6 +124,7 @@ public:
     // The same, taking the expression over when no modifier applies.
     ChunkList ExtractModifier(const Modifiers &variable, ChunkList &&expression, const TagPath &varInfo);
     ChunkList AddTrigger(const std::string &edge, const ChunkList &expression, const TagPath &varInfo);
+    ChunkList AddTrigger(const std::string &edge, ChunkList &&expression, const TagPath &varInfo);
 
     PathList GeneratePaths(const std::vector<Connection> &connections, bool order = false, bool toInout = false);
 
@@ -123,9 +137,10 @@ public:
     // "target := value;" with the element's marker, inside an IF on the ENO
     // flag that guards the value unless the value is that flag itself.
     void AssignVariable(
-        int64_t localId, const std::string &target, const ChunkList &value, const std::optional<std::string> &eno);
+        int64_t localId, const std::string &target, ChunkList value, const std::optional<std::string> &eno);
 
 private:
+    ChunkList computePaths(PathTerm &&paths, bool first) const;
     void generateInOutStatement(int64_t localId);
     std::optional<PathTerm> blockTerm(int64_t localId, const Connection &link, bool order, bool toInout);
     std::optional<PathTerm> continuationTerm(int64_t localId, bool order);

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace generator {
 
@@ -23,6 +25,15 @@ using plcgen::TagPath;
 using PLCGenException = plcgen::PLCGenException;
 
 inline ProgramChunk Chunk(std::string text, TagPath tag = {}) { return ProgramChunk {std::move(text), std::move(tag)}; }
+
+// A tag of these members, each converted once into a list of that size.
+template<typename... Members> TagPath MakeTag(const Members &...members)
+{
+    std::vector<TagMember> path;
+    path.reserve(sizeof...(Members));
+    (path.emplace_back(members), ...);
+    return TagPath(std::move(path));
+}
 
 inline TagPath Extend(const TagPath &path, TagMember member) { return path.extended(std::move(member)); }
 

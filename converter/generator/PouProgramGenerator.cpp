@@ -39,6 +39,8 @@ PouProgramGenerator::PouProgramGenerator(ProgramGenerator &parent, const std::st
 {
     m_state.Name = name;
     m_state.TagName = plcconv::ComputePouName(name);
+    // The chunks of a caller that keeps the text only are dropped once their text is taken.
+    m_state.Tagged = !parent.KeepsTextOnly();
     m_state.CurrentIndent = "  ";
 }
 

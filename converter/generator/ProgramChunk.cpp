@@ -2,6 +2,8 @@
 
 #include "ActSeq.h"
 
+#include <iterator>
+
 namespace plcgen {
 
 static std::string memberText(const TagMember &m)
@@ -53,6 +55,21 @@ ChunkList JoinList(const ChunkList &separator, const std::vector<ChunkList> &lis
         if (i)
             out.insert(out.end(), separator.begin(), separator.end());
         out.insert(out.end(), lists[i].begin(), lists[i].end());
+    }
+    return out;
+}
+
+ChunkList JoinList(const ChunkList &separator, std::vector<ChunkList> &&lists)
+{
+    size_t size = 0;
+    for (const auto &list : lists)
+        size += list.size() + separator.size();
+    ChunkList out;
+    out.reserve(size);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (i)
+            out.insert(out.end(), separator.begin(), separator.end());
+        out.insert(out.end(), std::make_move_iterator(lists[i].begin()), std::make_move_iterator(lists[i].end()));
     }
     return out;
 }

@@ -72,5 +72,7 @@ std::string ChunkListText(const ChunkList &chunks);
 std::string ChunksToText(const ChunkList &chunks);
 
 ChunkList JoinList(const ChunkList &separator, const std::vector<ChunkList> &lists);
+// The same, taking the lists' chunks over.
+ChunkList JoinList(const ChunkList &separator, std::vector<ChunkList> &&lists);
 
 } // namespace plcgen

@@ -159,7 +159,7 @@ PathList ExpressionGenerator::GeneratePaths(const std::vector<Connection> &conne
             if (m_host.KindOf(id) == ElementKind::InOutVariable && !order)
                 generateInOutStatement(id);
             const std::string expr = checkedExpression(id, m_host.ExpressionOf(id));
-            paths.push_back(PathTerm::Leaf({Chunk(expr, {m_state.TagName, "io_variable", id, "expression"})}));
+            paths.push_back(PathTerm::Leaf({Chunk(expr, m_state.ChunkTag("io_variable", id, "expression"))}));
             break;
         }
         case ElementKind::Block:
@@ -210,14 +210,14 @@ void ExpressionGenerator::generateInOutStatement(int64_t localId)
         return;
     m_state.ComputedInOutVariables.insert(localId);
     const auto connections = m_host.InputConnections(localId);
-    const auto value = ComputeExpression(connections);
+    auto value = ComputeExpression(connections);
     if (!value)
         return;
-    AssignVariable(localId, m_host.ExpressionOf(localId), *value, m_host.GetUsedEno(connections));
+    AssignVariable(localId, m_host.ExpressionOf(localId), std::move(*value), m_host.GetUsedEno(connections));
 }
 
 void ExpressionGenerator::AssignVariable(
-    int64_t localId, const std::string &target, const ChunkList &value, const std::optional<std::string> &eno)
+    int64_t localId, const std::string &target, ChunkList value, const std::optional<std::string> &eno)
 {
     const std::string checked = CheckedTarget(localId, target);
     const bool guarded = eno && (value.empty() || value.front().text != *eno);
@@ -228,9 +228,9 @@ void ExpressionGenerator::AssignVariable(
         IndentRight();
     }
     program.push_back(Chunk(m_state.CurrentIndent));
-    program.push_back(Chunk(checked, {m_state.TagName, "io_variable", localId, "expression"}));
+    program.push_back(Chunk(checked, m_state.ChunkTag("io_variable", localId, "expression")));
     program.push_back(Chunk(" := "));
-    program.insert(program.end(), value.begin(), value.end());
+    program.insert(program.end(), std::make_move_iterator(value.begin()), std::make_move_iterator(value.end()));
     program.push_back(Chunk(";"));
     program.push_back(Chunk("(*FBD id[" + std::to_string(localId) + "]*)\n"));
     if (guarded) {
@@ -281,20 +281,20 @@ std::optional<PathTerm> ExpressionGenerator::continuationTerm(int64_t localId, b
     const std::optional<int64_t> connector = connectors.front();
 
     m_connectorsInProgress.insert(name);
-    const auto value = ComputeExpression(m_host.InputConnections(*connector), order);
+    auto value = ComputeExpression(m_host.InputConnections(*connector), order);
     m_connectorsInProgress.erase(name);
     if (!value)
         return std::nullopt;
     m_state.ComputedConnectors[name] = *value;
-    return PathTerm::Leaf(*value);
+    return PathTerm::Leaf(std::move(*value));
 }
 
 PathTerm ExpressionGenerator::contactTerm(int64_t localId, bool order)
 {
-    const TagPath info {m_state.TagName, "contact", localId};
+    const TagPath info = m_state.ChunkTag("contact", localId);
     const std::string variable = checkedExpression(localId, m_host.ContactVariable(localId));
-    PathTerm v = PathTerm::Leaf(
-        ExtractModifier(m_host.ModifiersOf(localId), {Chunk(variable, Extend(info, "reference"))}, info));
+    PathTerm v = PathTerm::Leaf(ExtractModifier(
+        m_host.ModifiersOf(localId), {Chunk(variable, m_state.ChunkTag("contact", localId, "reference"))}, info));
     PathList r = GeneratePaths(m_host.InputConnections(localId), order);
     if (r.empty())
         throw PLCGenException("Contact \"" + variable + "\" in POU \"" + m_state.Name + "\" must be connected.");
@@ -308,7 +308,8 @@ PathTerm ExpressionGenerator::contactTerm(int64_t localId, bool order)
     switch (only.kind) {
     case PathTerm::Kind::Series: {
         std::vector<PathTerm> members {std::move(v)};
-        members.insert(members.end(), only.members.begin(), only.members.end());
+        members.insert(
+            members.end(), std::make_move_iterator(only.members.begin()), std::make_move_iterator(only.members.end()));
         return PathTerm::Series(std::move(members));
     }
     case PathTerm::Kind::Rail:

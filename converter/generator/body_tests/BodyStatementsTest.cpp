@@ -4,37 +4,6 @@ using namespace bodytest;
 
 namespace {
 
-std::string Rail(int id)
-{
-    return "<leftPowerRail localId=\"" + std::to_string(id) + "\">" + At(0, 0)
-        + "<connectionPointOut formalParameter=\"\"/></leftPowerRail>";
-}
-
-std::string Contact(int id, const std::string &variable, std::vector<Wire> wires, const std::string &attributes = {})
-{
-    return "<contact localId=\"" + std::to_string(id) + "\" " + attributes + ">" + At(20 * id, 0) + PointIn(wires)
-        + "<connectionPointOut/><variable>" + variable + "</variable></contact>";
-}
-
-std::string Coil(
-    int id, const std::string &variable, std::vector<Wire> wires, int y = 0, const std::string &attributes = {})
-{
-    return "<coil localId=\"" + std::to_string(id) + "\" " + attributes + ">" + At(300, y) + PointIn(wires)
-        + "<connectionPointOut/><variable>" + variable + "</variable></coil>";
-}
-
-std::string Connector(int id, const std::string &name, std::vector<Wire> wires)
-{
-    return "<connector localId=\"" + std::to_string(id) + "\" name=\"" + name + "\">" + At(50, 0) + PointIn(wires)
-        + "</connector>";
-}
-
-std::string Continuation(int id, const std::string &name, int y = 0)
-{
-    return "<continuation localId=\"" + std::to_string(id) + "\" name=\"" + name + "\">" + At(0, y)
-        + "<connectionPointOut/></continuation>";
-}
-
 const std::vector<std::string> kVars {
     "a:INT", "b:INT", "y:INT", "z:INT", "A:BOOL", "B:BOOL", "X:BOOL", "Y:BOOL", "Q:BOOL", "io:INT"};
 

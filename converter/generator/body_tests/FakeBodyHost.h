@@ -157,6 +157,38 @@ inline std::string Block(int id, const std::string &type, const std::vector<Pin>
     return out + "</outputVariables></block>";
 }
 
+inline std::string Rail(int id)
+{
+    return "<leftPowerRail localId=\"" + std::to_string(id) + "\">" + At(0, 0)
+        + "<connectionPointOut formalParameter=\"\"/></leftPowerRail>";
+}
+
+inline std::string Contact(
+    int id, const std::string &variable, std::vector<Wire> wires, const std::string &attributes = {})
+{
+    return "<contact localId=\"" + std::to_string(id) + "\" " + attributes + ">" + At(20 * id, 0) + PointIn(wires)
+        + "<connectionPointOut/><variable>" + variable + "</variable></contact>";
+}
+
+inline std::string Coil(
+    int id, const std::string &variable, std::vector<Wire> wires, int y = 0, const std::string &attributes = {})
+{
+    return "<coil localId=\"" + std::to_string(id) + "\" " + attributes + ">" + At(300, y) + PointIn(wires)
+        + "<connectionPointOut/><variable>" + variable + "</variable></coil>";
+}
+
+inline std::string Connector(int id, const std::string &name, std::vector<Wire> wires)
+{
+    return "<connector localId=\"" + std::to_string(id) + "\" name=\"" + name + "\">" + At(50, 0) + PointIn(wires)
+        + "</connector>";
+}
+
+inline std::string Continuation(int id, const std::string &name, int y = 0)
+{
+    return "<continuation localId=\"" + std::to_string(id) + "\" name=\"" + name + "\">" + At(0, y)
+        + "<connectionPointOut/></continuation>";
+}
+
 inline std::string Fbd(const std::string &elements) { return "<FBD>" + elements + "</FBD>"; }
 inline std::string Ld(const std::string &elements) { return "<LD>" + elements + "</LD>"; }
 

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <type_traits>
 
-// SSE2 is there on every x86-64 processor; elsewhere, or built with
-// NOXA_MARKUP_LIMITS_PORTABLE (the tests' second build), the blocks are
-// classified unit by unit, to the same masks.
+// The blocks are classified with SSE2, which every x86-64 processor has.
+// Elsewhere, or built with NOXA_MARKUP_LIMITS_PORTABLE (as the tests are once
+// more), the state machine takes the runs as it did before the blocks: a
+// classification unit by unit costs more than it saves.
 #if defined(__SSE2__) && !defined(NOXA_MARKUP_LIMITS_PORTABLE)
 #include <emmintrin.h>
 #define NOXA_MARKUP_LIMITS_SSE2 1
@@ -76,6 +77,8 @@ template<typename Unit> const Unit *until(const Unit *from, const Unit *end, uns
     return from;
 }
 
+#if defined(NOXA_MARKUP_LIMITS_SSE2)
+
 // A tag with no more units than this from its '<' to its '>' passes no limit:
 // neither a name nor the attributes' signs reach past it.
 constexpr size_t kShortTag = std::min(MarkupLimits::MaxAttributes, MarkupLimits::MaxNameLength);
@@ -114,8 +117,6 @@ inline size_t lowest(uint64_t bits)
     return n;
 #endif
 }
-
-#if defined(NOXA_MARKUP_LIMITS_SSE2)
 
 inline __m128i sixteen(const char *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
 // Sixteen UTF-16 units as bytes: ASCII as it is, every other unit 0x7f or 0x80,
@@ -228,34 +229,6 @@ template<typename Unit> size_t lineBreaks(const Unit *from, const Unit *to)
         count += sum(breaks);
     }
     return count + size_t(std::count(from, to, Unit('\n')));
-}
-
-#else
-
-template<typename Unit> void classify(const Unit *units, size_t count, Masks *masks, size_t &total)
-{
-    for (size_t b = 0; b < count; ++b, units += kBlock) {
-        Masks m;
-        for (unsigned k = 0; k < kBlock; ++k) {
-            const unsigned c = unitOf(units[k]);
-            const uint64_t bit = uint64_t(1) << k;
-            if (c == '<' || c == '>') {
-                m.stops |= bit;
-                m.nameEnds |= bit;
-            } else if (isQuote(c)) {
-                m.stops |= bit;
-            } else if (c <= ' ' || c == '/') {
-                m.nameEnds |= bit;
-                total += c == '\n';
-            }
-        }
-        masks[b] = m;
-    }
-}
-
-template<typename Unit> size_t lineBreaks(const Unit *from, const Unit *to)
-{
-    return size_t(std::count(from, to, Unit('\n')));
 }
 
 #endif
@@ -433,8 +406,8 @@ template<typename Unit> const Unit *MarkupLimits::over(const Unit *at, const Uni
     return found;
 }
 
-template<typename Unit>
-const Unit *MarkupLimits::exact(const Unit *data, const Unit *at, const Unit *const end, bool toBlocks)
+template<bool ToBlocks, typename Unit>
+const Unit *MarkupLimits::exact(const Unit *data, const Unit *at, const Unit *const end)
 {
     // The start of the name of the element whose tag is read, when it starts
     // in this piece and is not yet in m_element.
@@ -455,7 +428,7 @@ const Unit *MarkupLimits::exact(const Unit *data, const Unit *at, const Unit *co
         return u - data > 1 ? unitOf(u[-2]) : u > data ? m_last : m_beforeLast;
     };
     while (at < end) {
-        if (toBlocks && byBlocks(m_state))
+        if (ToBlocks && byBlocks(m_state))
             return at;
         // What the state machine would take unit by unit without a change
         // but to a count (text, values, names, comments: most of a
@@ -591,6 +564,8 @@ bool MarkupLimits::byBlocks(State state)
     return state == State::Text || state == State::EndTag || state == State::Comment || state == State::CData
         || state == State::Instruction;
 }
+
+#if defined(NOXA_MARKUP_LIMITS_SSE2)
 
 template<typename Unit> bool MarkupLimits::blocks(const Unit *const data, const Unit *const end)
 {
@@ -778,7 +753,7 @@ cutTag:
     // A tag that goes on in the next piece: its counts so far, from its start.
     m_line -= lineBreaks(data + tag + 1, end);
     m_state = State::Open;
-    return exact(data, data + tag + 1, end, false) != nullptr;
+    return exact<false>(data, data + tag + 1, end) != nullptr;
 
 endTag:
     if (!rest) {
@@ -824,7 +799,7 @@ exactly:
     else
         m_line += lineBreaks(counted, data + resume);
     m_state = state;
-    if (const Unit *const to = exact(data, data + resume, end, true)) {
+    if (const Unit *const to = exact<true>(data, data + resume, end)) {
         resume = size_t(to - data);
         state = m_state;
         if (resume < size)
@@ -834,13 +809,20 @@ exactly:
     return false;
 }
 
+#endif
+
 template<typename Unit> bool MarkupLimits::scan(const Unit *data, size_t size)
 {
     if (passed())
         return false;
     const Unit *const end = data + size;
-    if (m_runs ? !blocks(data, end) : !exact(data, data, end, false))
+#if defined(NOXA_MARKUP_LIMITS_SSE2)
+    if (m_runs ? !blocks(data, end) : !exact<false>(data, data, end))
         return false;
+#else
+    if (!exact<false>(data, data, end))
+        return false;
+#endif
     if (size > 1)
         m_beforeLast = unitOf(end[-2]);
     else if (size == 1)

@@ -64,9 +64,9 @@ private:
     template<typename Unit> bool blocks(const Unit *data, const Unit *end);
     // The state machine from `at` in the piece from `data`, with the runs
     // passed over when m_runs: up to `end`, or up to the first state
-    // blocks() takes again when `toBlocks`. Where it stopped, or null once a
+    // blocks() takes again when `ToBlocks`. Where it stopped, or null once a
     // limit is passed.
-    template<typename Unit> const Unit *exact(const Unit *data, const Unit *at, const Unit *end, bool toBlocks);
+    template<bool ToBlocks, typename Unit> const Unit *exact(const Unit *data, const Unit *at, const Unit *end);
     // The states blocks() takes: those that carry no count.
     static bool byBlocks(State state);
     // The first `unit` from `at`, or `end`; the line breaks before it counted.

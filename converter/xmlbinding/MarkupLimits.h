@@ -57,6 +57,18 @@ private:
     };
 
     template<typename Unit> bool scan(const Unit *data, size_t size);
+    // The fast scan of a piece: the tags, values, text, comments, CDATA and
+    // instructions by the blocks of units that end them, without a count; a
+    // tag long enough to pass a limit, one that a piece's end cuts, and the
+    // document type go through exact().
+    template<typename Unit> bool blocks(const Unit *data, const Unit *end);
+    // The state machine from `at` in the piece from `data`, with the runs
+    // passed over when m_runs: up to `end`, or up to the first state
+    // blocks() takes again when `ToBlocks`. Where it stopped, or null once a
+    // limit is passed.
+    template<bool ToBlocks, typename Unit> const Unit *exact(const Unit *data, const Unit *at, const Unit *end);
+    // The states blocks() takes: those that carry no count.
+    static bool byBlocks(State state);
     // The first `unit` from `at`, or `end`; the line breaks before it counted.
     template<typename Unit> const Unit *over(const Unit *at, const Unit *end, unsigned unit);
     // One unit through the state machine; `last` and `beforeLast` are the

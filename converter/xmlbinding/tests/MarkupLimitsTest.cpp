@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 using xmlbinding::MarkupLimits;
 
@@ -93,6 +94,170 @@ TEST(MarkupLimits, RefusesAtTheElementAndPassesWhatOnlyLooksLikeMarkup)
             EXPECT_EQ(failure, "");
         else
             EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
+    }
+}
+
+namespace {
+
+// UTF-16 with units above 0xff among the markup: the bytes 0x80 to 0x87 of
+// the text become units whose low or high byte looks like markup, or that
+// are above 0x7fff; every other byte a unit of its own value.
+std::u16string wide(const std::string &text)
+{
+    static const char16_t kWide[]
+        = {u'\u013c', u'\u3e3e', u'\uff22', u'\u8027', u'\u2f0a', char16_t(0xd83d), u'\u0a20', u'\uffff'};
+    std::u16string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        out += u >= 0x80 && u < 0x88 ? kWide[u - 0x80] : char16_t(u);
+    }
+    return out;
+}
+
+// What a scan says, all of it.
+template<typename Unit> std::string said(const MarkupLimits &limits)
+{
+    return (limits.passed() ? "passed a limit at line " : "within the limits up to line ")
+        + std::to_string(limits.line()) + ": " + limits.failure() + " / " + limits.reason();
+}
+
+// The fast scan of `text` whole, cut in two at each of `cuts`, and in pieces
+// of each of `sizes` (over and over), against the scan unit by unit.
+template<typename Unit>
+void agreesUnitByUnit(
+    const std::basic_string<Unit> &text, const std::vector<size_t> &cuts, const std::vector<size_t> &sizes)
+{
+    MarkupLimits reference = MarkupLimits::unitByUnit();
+    reference.feed(text.data(), text.size());
+    const std::string expected = said<Unit>(reference);
+    MarkupLimits whole;
+    whole.feed(text.data(), text.size());
+    EXPECT_EQ(said<Unit>(whole), expected) << "whole";
+    for (const size_t cut : cuts) {
+        MarkupLimits two;
+        two.feed(text.data(), std::min(cut, text.size()));
+        two.feed(text.data() + std::min(cut, text.size()), text.size() - std::min(cut, text.size()));
+        EXPECT_EQ(said<Unit>(two), expected) << "cut at " << cut;
+    }
+    for (const size_t size : sizes) {
+        MarkupLimits pieces;
+        bool going = true;
+        for (size_t at = 0; at < text.size(); at += size) {
+            const bool fed = pieces.feed(text.data() + at, std::min(size, text.size() - at));
+            // Once false, false for every piece after.
+            EXPECT_TRUE(going || !fed) << "pieces of " << size;
+            going = going && fed;
+        }
+        EXPECT_EQ(going, !pieces.passed());
+        EXPECT_EQ(said<Unit>(pieces), expected) << "pieces of " << size;
+    }
+}
+
+} // namespace
+
+TEST(MarkupLimits, FastScanAgreesWithUnitByUnitOnTrickyInputs)
+{
+    const std::string name(MarkupLimits::MaxNameLength, 'n');
+    // Attributes of one unit each, to put a tag's end about the limit.
+    const auto signs = [](size_t count) {
+        std::string out;
+        for (size_t i = 0; i < count; ++i)
+            out += " a=";
+        return out;
+    };
+    const struct
+    {
+        const char *what;
+        std::string text;
+    } cases[] = {
+        {"nothing", ""},
+        {"a '<' at the end", "<r>\n<"},
+        {"'<!' and '<!-' at the end", "<r/><!"},
+        {"'<!-' at the end", "<r/><!-"},
+        {"a start tag at the end", "<r a='1' b"},
+        {"a value at the end", "<r a='1' b=\"x>"},
+        {"quotes in an element's name", "<a\"b c='>' d=\"'\">x</a\"b><e'f/><g\"=h>"},
+        {"quotes and '<' in an end tag", "<a></a \"b>\" c='>'><d/>"},
+        {"'<' and '>' in values", "<a b='<c d=\"1\">' e=\"<\" f='>'><g h='>>'/></a>"},
+        {"'<' among the attributes", "<a b<c='1' <d=2 e<='3'/>"},
+        {"no tag after '<'", "< a>< >x<>y<=z<\"w<'v<<<a/>"},
+        {"signs in the text", std::string(100, '>') + "'\"=" + std::string(70, '"') + "<r/>" + std::string(80, '\'')},
+        {"comments that close at once", "<!-->x<!--->y<!---->z<!-- -- ->-- -->" + signs(1100) + "<r/>"},
+        {"a comment of too many attributes", "<!-- <r" + signs(1100) + "/> -->\n<r/>"},
+        {"ends that only look like a comment's, CDATA's or an instruction's",
+            "<!-- -> <a" + signs(1025) + "/> --><![CDATA[ ]> ]] > <a" + signs(1025) + "/>]]><? > <a" + signs(1025)
+                + "?>"},
+        {"CDATA",
+            "<r><![CDATA[]]>" + signs(1100) + "<![CDATA[<a" + signs(1100) + ">]]]>]]>\n<a" + signs(1025) + "/></r>"},
+        {"instructions", "<?>a<?\?>b<?a?><?pi " + signs(1100) + "?>\n<r" + signs(1025) + "/>"},
+        {"a document type with markup in comments and literals",
+            "<!DOCTYPE r [\n<!-- <x" + signs(1030) + "> --><!ENTITY e '<x" + signs(1024) + "/>'><?pi <x" + signs(1030)
+                + "?>]>\n<r a='1'/>"},
+        {"a document type with an entity of too many attributes",
+            "<!DOCTYPE r [<!ENTITY a 'x'>\n<!ENTITY e \"<x" + signs(1025) + "/>\">]><r>&e;</r>"},
+        {"line breaks after a comment, CDATA, an instruction and a document type",
+            "<!--\n-->\n<![CDATA[\n]]>\n<?p\n?>\n<!DOCTYPE r>\n<r" + signs(1025) + "/>"},
+        {"quotes after '<' in an element's name", "<a<\"b>x<c d='1'/><e\x01\"f>y<g/>"},
+        {"control units in names", "<a\x01\x02 b\x03='1'>\x04<c\x1f/></a>"},
+        {"blanks of every kind", "<a\tb='1'\rc=\"2\"\nd='3'/>\r\n<e\n/>\t< f/>"},
+        {"UTF-8 names", "<\xc3\xa9l\xc3\xa9ment \xc3\xa0='\xc3\xa7'>\xe2\x82\xac</\xc3\xa9l\xc3\xa9ment>"},
+        {"wide units", "<\x80\x81\x82 \x83\x84=\"\x85\x86\x87\"/>\x80\x81<r\x84/>\x82\x83"},
+        {"an element name of the most units", "<r>\n<" + name + "/>\n<" + name + " a='1'/></r>"},
+        {"an element name one too long", "<r>\n\n<" + name + "n/></r>"},
+        {"an element name one too long after a quote", "<r>\n<\"" + name + "/></r>"},
+        {"an attribute name of the most units", "<r " + name + "='1' " + name + "/>"},
+        {"an attribute name one too long", "<r\n" + name + "n='1'/>"},
+        {"an attribute name one too long after '<'", "<r\n<" + name + "='1'/>"},
+        {"the most attributes", "<r" + signs(1024) + "/>\n<r" + signs(1024) + ">"},
+        {"one attribute too many", "<r>\n<pou" + signs(1025) + "/></r>"},
+        {"one too many on the next line", "<r" + signs(500) + "\n" + signs(525) + "/>"},
+        {"attributes in values", "<r a='" + signs(2000) + "' b=\"" + signs(2000) + "\"/>"},
+        {"a tag just longer than the short ones", "<r a='" + std::string(1100, 'x') + "'/>"},
+        {"tags about the length taken without a count",
+            "<r b='" + std::string(900, 'x') + "'" + signs(40) + "/><r c='" + std::string(980, 'x') + "'" + signs(10)
+                + "/><r d='" + std::string(1030, 'x') + "'/>"},
+        {"many lines before a refusal", std::string(3000, '\n') + "<r" + signs(1025) + "/>"},
+        {"a long name quoted cut", "<" + std::string(100, 'p') + signs(1025) + "/>"},
+        {"a refused tag after a long document",
+            "<r>" + std::string(5000, 'x') + "<a b='1'/>\n<c" + signs(1030) + "/></r>"},
+    };
+    // After each text, a tag refused only where the text leaves the scan
+    // outside any tag, value, comment or literal: the state it ends in counts.
+    const std::string probe = "\n<" + name + "e/>";
+    for (const auto &c : cases) {
+        for (const std::string &text : {c.text, c.text + probe}) {
+            SCOPED_TRACE(std::string(c.what) + (text.size() > c.text.size() ? ", then a refused tag" : ""));
+            // Every cut of a short text, and near each block's edge of a long one.
+            std::vector<size_t> cuts;
+            for (size_t cut = 0; cut <= text.size(); ++cut)
+                if (text.size() < 700 || (cut + 1) % 64 < 3 || cut % 97 == 0)
+                    cuts.push_back(cut);
+            const std::vector<size_t> sizes = {1, 3, 63, 64, 65, 129, 1000, 4000};
+            agreesUnitByUnit(text, cuts, sizes);
+            agreesUnitByUnit(std::u16string(text.begin(), text.end()), cuts, sizes);
+            agreesUnitByUnit(wide(text), cuts, sizes);
+        }
+    }
+}
+
+TEST(MarkupLimits, FastScanAgreesWithUnitByUnitAtEveryPlaceOfATagAboutTheLimits)
+{
+    // Tags just within and just past the limits, their end right after the
+    // unit that passes them, at every offset from the start of a piece.
+    const std::string name(MarkupLimits::MaxNameLength, 'n');
+    std::string signs;
+    for (size_t i = 0; i < MarkupLimits::MaxAttributes; ++i)
+        signs += "=";
+    const std::string tags[] = {"<" + name + ">", "<" + name + "n>", "<" + name + "n/>", "<r " + name + "a>",
+        "<r " + name + "a=''>", "<r a" + signs + ">", "<r a" + signs + "=>", "<r a" + signs + "='1'>",
+        "<!DOCTYPE r [<!ENTITY e '<x" + signs + "'>]>", "<!DOCTYPE r [<!ENTITY e '<x" + signs + "='>]>"};
+    for (const std::string &tag : tags) {
+        for (size_t offset = 0; offset < 2 * 64; ++offset) {
+            SCOPED_TRACE(tag.substr(0, 20) + "... after " + std::to_string(offset) + " units");
+            const std::string text = std::string(offset, '\n') + tag + "<r/>";
+            agreesUnitByUnit(text, {offset, offset + 1, text.size() - 5}, {});
+            agreesUnitByUnit(wide(text), {offset + tag.size() - 3}, {});
+        }
     }
 }
 
@@ -214,6 +379,7 @@ TEST(MarkupLimits, PassingOverRunsAgreesWithEveryUnitAlone)
         EXPECT_EQ(failure, reference.failure());
         EXPECT_EQ(cut.failure(), reference.failure());
         EXPECT_EQ(cut.line(), reference.line());
+        agreesUnitByUnit(wide(text), {pieces() % (text.size() + 1)}, {1 + pieces() % 300});
         refused += reference.passed();
     }
     // Both kinds of document come up.

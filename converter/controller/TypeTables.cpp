@@ -192,8 +192,7 @@ static bool isAsciiLetterOrDigit(char c) { return isAsciiLetter(c) || (c >= '0' 
 std::string AsciiUpper(std::string text)
 {
     for (auto &c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = AsciiUpper(c);
     return text;
 }
 

@@ -53,6 +53,7 @@ bool IsOfType(const std::string &type, const std::optional<std::string> &referen
 std::vector<std::string> GetSubTypes(const std::optional<std::string> &type);
 bool TestIdentifier(const std::string &identifier);
 // Upper case of the ASCII letters only; other bytes stay, so positions hold.
+inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 std::string AsciiUpper(std::string text);
 bool IsGenericType(const std::string &type);
 

@@ -2,19 +2,18 @@
 
 #include "PLCGenException.h"
 #include "StNames.h"
+#include "TypeTables.h"
 
 namespace plcgen {
 
 namespace {
 
 // Only ASCII letters have a case of their own, as for the compiler.
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
 size_t foldedHash(std::string_view name)
 {
     size_t h = 14695981039346656037ull;
     for (char c : name)
-        h = (h ^ static_cast<unsigned char>(upper(c))) * 1099511628211ull;
+        h = (h ^ static_cast<unsigned char>(plcconv::AsciiUpper(c))) * 1099511628211ull;
     return h;
 }
 
@@ -23,7 +22,7 @@ bool sameFolded(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i] && upper(a[i]) != upper(b[i]))
+        if (a[i] != b[i] && plcconv::AsciiUpper(a[i]) != plcconv::AsciiUpper(b[i]))
             return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "ExpressionCheck.h"
 
+#include "TypeTables.h"
+
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -12,8 +14,6 @@ namespace {
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 std::string escapeChar(char c, char quote)
 {
@@ -68,12 +68,12 @@ bool IsStKeyword(const std::string &text)
     const size_t n = text.size();
     if (n > longest || byLength[n].empty())
         return false;
-    const char first = asciiUpper(text[0]);
+    const char first = plcconv::AsciiUpper(text[0]);
     for (std::string_view word : byLength[n]) {
         if (word[0] != first)
             continue;
         size_t i = 1;
-        while (i < n && asciiUpper(text[i]) == word[i])
+        while (i < n && plcconv::AsciiUpper(text[i]) == word[i])
             ++i;
         if (i == n)
             return true;

@@ -48,18 +48,7 @@ std::string ChunksToText(const ChunkList &chunks)
     return out;
 }
 
-ChunkList JoinList(const ChunkList &separator, const std::vector<ChunkList> &lists)
-{
-    ChunkList out;
-    for (size_t i = 0; i < lists.size(); ++i) {
-        if (i)
-            out.insert(out.end(), separator.begin(), separator.end());
-        out.insert(out.end(), lists[i].begin(), lists[i].end());
-    }
-    return out;
-}
-
-ChunkList JoinList(const ChunkList &separator, std::vector<ChunkList> &&lists)
+ChunkList JoinList(const ChunkList &separator, std::vector<ChunkList> lists)
 {
     size_t size = 0;
     for (const auto &list : lists)

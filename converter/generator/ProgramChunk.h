@@ -71,8 +71,8 @@ using ChunkList = std::vector<ProgramChunk>;
 std::string ChunkListText(const ChunkList &chunks);
 std::string ChunksToText(const ChunkList &chunks);
 
-ChunkList JoinList(const ChunkList &separator, const std::vector<ChunkList> &lists);
-// The same, taking the lists' chunks over.
-ChunkList JoinList(const ChunkList &separator, std::vector<ChunkList> &&lists);
+// The lists in order with the separator between them; their chunks are
+// taken over, so a caller done with them moves them in.
+ChunkList JoinList(const ChunkList &separator, std::vector<ChunkList> lists);
 
 } // namespace plcgen

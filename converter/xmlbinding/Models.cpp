@@ -48,15 +48,22 @@ bool asciiNCName(const std::string &text, size_t from, size_t to)
             return false;
     return true;
 }
+// Where "$" takes the text to end (before one final line feed), or npos
+// when a byte outside ASCII leaves it to the regular expression.
+size_t asciiEnd(const std::string &text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return std::string::npos;
+    return !text.empty() && text.back() == '\n' ? text.size() - 1 : text.size();
+}
 } // namespace
 
 bool MatchesQName(const std::string &text)
 {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return QName_model().match(text);
-    // "$" also matches before one final line feed.
-    const size_t end = !text.empty() && text.back() == '\n' ? text.size() - 1 : text.size();
+    const size_t end = asciiEnd(text);
+    if (end == std::string::npos)
+        return QName_model().match(text);
     const size_t colon = text.find(':');
     if (colon == std::string::npos || colon >= end)
         return asciiNCName(text, 0, end);
@@ -64,11 +71,8 @@ bool MatchesQName(const std::string &text)
 }
 bool MatchesNCName(const std::string &text)
 {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return NCName_model().match(text);
-    const size_t end = !text.empty() && text.back() == '\n' ? text.size() - 1 : text.size();
-    return asciiNCName(text, 0, end);
+    const size_t end = asciiEnd(text);
+    return end == std::string::npos ? NCName_model().match(text) : asciiNCName(text, 0, end);
 }
 XB_MODEL(URI_model, "((?:htt(p|ps)://|/)?(?:[\\w.-]*/?)*)$")
 XB_MODEL(LANGUAGE_model, "([a-zA-Z]{1,8}(?:-[a-zA-Z0-9]{1,8})*)$")

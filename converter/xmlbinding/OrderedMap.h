@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -43,12 +44,8 @@ public:
     template<typename T = K, typename = std::enable_if_t<std::is_same_v<T, std::string>>>
     const V *find(const char *key, size_t n) const
     {
-        if (indexed())
-            return find(std::string(key, n));
-        for (const auto &item : m_items)
-            if (item.first.size() == n && std::char_traits<char>::compare(item.first.data(), key, n) == 0)
-                return &item.second;
-        return nullptr;
+        size_t pos = position(std::string_view(key, n));
+        return pos == npos ? nullptr : &m_items[pos].second;
     }
     template<typename T = K, typename = std::enable_if_t<std::is_same_v<T, std::string>>> V *find(const char *key)
     {
@@ -137,10 +134,16 @@ private:
     static constexpr size_t linearLimit = 16;
 
     bool indexed() const { return !m_index.empty(); }
-    size_t position(const K &key) const
+    // By the key, or for text keys by a view of one.
+    template<typename Key> size_t position(const Key &key) const
     {
         if (indexed()) {
-            auto it = m_index.find(key);
+            auto it = [&] {
+                if constexpr (std::is_same_v<Key, K>)
+                    return m_index.find(key);
+                else
+                    return m_index.find(K(key));
+            }();
             return it == m_index.end() ? npos : it->second;
         }
         for (size_t i = 0; i < m_items.size(); ++i)

@@ -107,6 +107,12 @@ int HostProcess::wait()
     int status = 0;
     waitpid(m_pid, &status, 0);
     m_exited = true;
+    {
+        // Its last lines may still be in the pipe when it has ended; a child
+        // of its own that keeps the pipe open is not waited for long.
+        std::unique_lock<std::mutex> g(m_lock);
+        m_cond.wait_for(g, std::chrono::seconds(10), [this] { return m_outputEnded || !m_reader.joinable(); });
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -143,6 +149,9 @@ void HostProcess::readLoop()
             m_cond.notify_all();
         }
     }
+    std::lock_guard<std::mutex> g(m_lock);
+    m_outputEnded = true;
+    m_cond.notify_all();
 }
 
 long lastAnalogOutput(const std::vector<std::string> &lines, int channel)

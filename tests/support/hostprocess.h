@@ -29,6 +29,7 @@ public:
     long find(const std::string &text, size_t from = 0);
     std::vector<std::string> lines();
     size_t lineCount();
+    // Waits for the process to end and for what it printed to be read.
     int wait();
     void signal(int sig);
     bool running();
@@ -44,6 +45,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_cond;
     std::vector<std::string> m_lines;
+    bool m_outputEnded = false; // the reader met the end of the output
 };
 
 // The last (first) value the host showed for an analog output, -1 when none.

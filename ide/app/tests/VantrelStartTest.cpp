@@ -1,5 +1,7 @@
 // The real program started on the example project and closed: it opens the
 // project, ends with 0 and, under the sanitizers, frees what it made.
+#include "testport.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,7 +14,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
-#include <unistd.h>
 
 TEST(VantrelStart, OpensTheExampleAndEndsCleanly)
 {
@@ -63,11 +64,12 @@ TEST(VantrelQuit, EndsWhenClosedWithoutSavingInEveryState)
         {"downloading", "downloading"},
         {"simulating", "running"},
     };
-    int port = 20000 + (getpid() * 7) % 20000;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.state);
-        // A port of its own each time: a simulator left by a failed case must not answer the next.
-        ++port;
+        // A port of its own each time, claimed among the test programs running beside this one: a simulator
+        // left by a failed case, or another program's, must not answer this one.
+        const int port = freePort();
+        ASSERT_NE(port, 0);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString source = QStringLiteral(NOXA_SOURCE_DIR "/platform/data/cfg/Templates/Blinker");

@@ -9,9 +9,13 @@ sources, and fails on:
   - a cycle between the IDE's libraries,
   - the umbrella vantrel_ide used by anything but the application,
   - a library using a test program, benchmark, fuzz program or test-support library,
+    those of the project's tests/ folder beside the IDE's too,
   - a library joined to another from a folder other than the one defining it, or from
     a CMake file outside the IDE's folder,
-  - a library compiling a source of another library's folder,
+  - a library compiling a source of another library's folder (named in add_library or
+    target_sources, beside its CMake file or from the project's folders),
+  - sources gathered by file(GLOB ...) or aux_source_directory: what they compile the
+    check cannot read,
   - a join the check cannot read (a variable it cannot resolve),
   - LINK_INTERFACE_MULTIPLICITY,
   - a source including a header of a library of its own step or a later one, or of a
@@ -201,11 +205,18 @@ class Tree:
                 with open(path, encoding="utf-8") as f:
                     text = f.read()
                 rel = os.path.relpath(path, self.root)
+                in_programs = any(p in PROGRAM_FOLDERS for p in os.path.relpath(folder, top).split(os.sep))
                 for command, raw in commands(text):
                     command = command.lower()
+                    args = [a for a, _ in raw]
+                    if command in ("add_library", "add_executable") and args and in_programs \
+                            and "ALIAS" not in args[1:2] and args[0] not in self.defined:
+                        # the project's test support: no library of the IDE may use it
+                        self.defined[args[0]] = folder
+                        self.programs.add(args[0])
+                        continue
                     if command not in JOINING or command == "add_library":
                         continue
-                    args = [a for a, _ in raw]
                     if not args:
                         continue
                     if command == "set_property":
@@ -283,6 +294,10 @@ class Tree:
             text = f.read()
         rel = os.path.relpath(path, self.root)
         scope = self.scope(folder)
+        top = os.path.dirname(self.root)
+        for known, value in (("CMAKE_CURRENT_SOURCE_DIR", folder), ("CMAKE_CURRENT_LIST_DIR", folder),
+                             ("CMAKE_SOURCE_DIR", top), ("PROJECT_SOURCE_DIR", top)):
+            scope[known] = [value]
         in_function = 0
         for command, raw in commands(text):
             command = command.lower()
@@ -293,6 +308,11 @@ class Tree:
                 in_function = max(0, in_function - 1)
                 continue
             args = self.expand(raw, scope)
+            if (command == "file" and args and args[0] in ("GLOB", "GLOB_RECURSE")) \
+                    or command == "aux_source_directory":
+                self.problems.append(f"{rel}: {command}({args[0] if command == 'file' else ''}...) gathers sources "
+                                     f"the check cannot read: name every source")
+                continue
             if command == "set" and args:
                 values = args[1:]
                 for stop in ("CACHE", "PARENT_SCOPE"):
@@ -325,11 +345,7 @@ class Tree:
             self.defined[target] = folder
             if self.in_program_folder(folder):
                 self.programs.add(target)
-            for arg in args[1:]:
-                if arg.endswith(SOURCE_SUFFIXES) and "$" not in arg:
-                    path = os.path.normpath(os.path.join(folder, arg))
-                    self.sources[path] = target
-                    self.compiled.append((rel, target, path))
+            self.add_sources(rel, folder, target, args[1:])
             self.joins.append((rel, folder, target, self.objects(args[1:]), "link"))
         elif command in PROGRAM_FUNCTIONS:
             for program in (target, target + "_replay"):
@@ -369,6 +385,8 @@ class Tree:
             for named in args[:at]:
                 self.joins.append((rel, folder, named, pairs[1::2], "link"))
         elif command.startswith("target_"):
+            if command == "target_sources":
+                self.add_sources(rel, folder, self.aliases.get(target, target), args[1:])
             self.joins.append((rel, folder, target, self.objects(args[1:]), "link"))
         if command == "target_include_directories":
             scope = None
@@ -383,6 +401,13 @@ class Tree:
                     given = args[at + 1:] if command == "set_property" else args[at + 1:at + 2]
                     owner = args[1] if command == "set_property" else target
                     self.exported += [(rel, folder, owner, d) for d in given]
+
+    def add_sources(self, rel, folder, target, args):
+        for arg in args:
+            if arg.endswith(SOURCE_SUFFIXES) and "$" not in arg:
+                path = os.path.normpath(os.path.join(folder, arg))
+                self.sources.setdefault(path, target)
+                self.compiled.append((rel, target, path))
 
     @staticmethod
     def objects(args):
@@ -855,6 +880,27 @@ def self_test():
          {"compile/CMakeLists.txt": good["compile/CMakeLists.txt"].replace("Build.cpp)", "Build.cpp ../online/Flow.cpp)"),
           "online/Flow.cpp": '#include "online/Link.h"\n'},
          ["compile/CMakeLists.txt: vantrel_compile compiles online/Flow.cpp, a source of vantrel_online's folder"]),
+        ("source of another library's folder added later",
+         {"compile/CMakeLists.txt": good["compile/CMakeLists.txt"]
+          + "target_sources(vantrel_compile PRIVATE ../online/Flow.cpp)\n",
+          "online/Flow.cpp": '#include "online/Link.h"\n'},
+         ["compile/CMakeLists.txt: vantrel_compile compiles online/Flow.cpp, a source of vantrel_online's folder"]),
+        ("source of another library's folder from the project's root",
+         {"compile/CMakeLists.txt": good["compile/CMakeLists.txt"].replace(
+             "Build.cpp)", "Build.cpp ${CMAKE_SOURCE_DIR}/ide/online/Flow.cpp)"),
+          "online/Flow.cpp": '#include "online/Link.h"\n'},
+         ["compile/CMakeLists.txt: vantrel_compile compiles online/Flow.cpp, a source of vantrel_online's folder"]),
+        ("sources through a glob",
+         {"online/CMakeLists.txt": "file(GLOB link_sources ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)\n"
+                                   + good["online/CMakeLists.txt"]},
+         ["online/CMakeLists.txt: file(GLOB...) gathers sources the check cannot read: name every source"]),
+        ("library using the project's test support",
+         {"../CMakeLists.txt": "add_subdirectory(ide)\nadd_subdirectory(tests/support)\n",
+          "../tests/support/CMakeLists.txt": "add_library(noxa_test_support STATIC TestSupport.cpp)\n",
+          "online/CMakeLists.txt": good["online/CMakeLists.txt"]
+          + "target_link_libraries(vantrel_online PRIVATE noxa_test_support)\n"},
+         ["online/CMakeLists.txt: vantrel_online uses noxa_test_support, a test, benchmark or fuzz program "
+          "or its support"]),
         ("join outside the IDE's folder",
          {"../CMakeLists.txt": "add_subdirectory(ide)\nadd_executable(tool Tool.cpp)\n"
                                "target_link_libraries(tool vantrel_online)\n"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # build.sh release|test|bench [target...] : configure and build one of the build trees.
 #   release: the optimised build the user runs; lays out dist/ at the project root.
-#   test:    clang with AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors: the tests and
-#            the fuzz targets (instrumented for libFuzzer) in one tree, with a
+#   test:    clang with AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors: the tests,
+#            the fuzz targets (instrumented for libFuzzer) and the benchmarks (built, not run) in one tree, with a
 #            program folder of its own.
 #   bench:   optimised, the benchmarks and what they run, with a program folder of its own.
 # Without targets the whole tree is built (for bench: every benchmark).
@@ -21,7 +21,7 @@ case "$kind" in
     test)
         cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
               -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-              -DNOXA_SANITIZE=ON -DNOXA_FUZZ=ON -DNOXA_TESTS=ON -DNOXA_BENCHMARKS=OFF \
+              -DNOXA_SANITIZE=ON -DNOXA_FUZZ=ON -DNOXA_TESTS=ON -DNOXA_BENCHMARKS=ON \
               -DNOXA_WERROR=ON >/dev/null
         ;;
     bench)

@@ -99,13 +99,3 @@ bool ConfigBuildFiles::stageRtuTables(FileWriteBatch &batch, const QString &fold
     return !batch.failed();
 }
 
-bool ConfigBuildFiles::writeRtuTables(const QString &folder, const QList<QPair<QString, QByteArray>> &tables,
-                                        QString *error)
-{
-    FileWriteBatch batch(folder);
-    if (stageRtuTables(batch, folder, tables) && batch.commit())
-        return true;
-    if (error)
-        *error = batch.errorString();
-    return false;
-}

@@ -30,10 +30,7 @@ public:
     // The serial tables by file name ("/modbusRtu1.bin", "/modbusRtu2.bin"), the bindings checked
     // once; the serial data size is theirs. A save writes them into both build folders.
     QList<QPair<QString, QByteArray>> rtuTables();
-    // False, with the reason in error, when a table could not be written.
-    static bool writeRtuTables(const QString &folder, const QList<QPair<QString, QByteArray>> &tables,
-                               QString *error);
-    // The same as files of a batch: the tables given, and the removal of a port's table the model lacks.
+    // As files of a batch: the tables given, and the removal of a port's table the model lacks.
     static bool stageRtuTables(FileWriteBatch &batch, const QString &folder,
                                const QList<QPair<QString, QByteArray>> &tables);
     // Of the last tables built.

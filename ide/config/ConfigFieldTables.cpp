@@ -110,16 +110,6 @@ FieldBindingIndex ConfigFieldTables::bindingIndex() const
     return index;
 }
 
-QList<FieldVariableRecord> ConfigFieldTables::variablesOfKind(bool isInput, int dataType) const
-{
-    QList<FieldVariableRecord> list;
-    for (const FieldTable *t : m_tables)
-        for (const FieldVariableRecord &r : t->variables())
-            if (r.isInput == isInput && r.dataType == dataType)
-                list << r;
-    return list;
-}
-
 QList<FieldVariableRecord> ConfigFieldTables::otherVariables(const FieldTable *except) const
 {
     QList<FieldVariableRecord> list;

@@ -40,7 +40,6 @@ public:
     bool contains(const QString &name, int dataType) const;
     QSet<QString> keys() const;
     FieldBindingIndex bindingIndex() const;
-    QList<FieldVariableRecord> variablesOfKind(bool isInput, int dataType) const;
     QList<FieldVariableRecord> otherVariables(const FieldTable *except) const;
     QMap<QString, QString> variableMap() const;
     // The record whose choice clears a register's binding: emptied on every call.

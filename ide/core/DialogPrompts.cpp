@@ -1,7 +1,7 @@
 #include "DialogPrompts.h"
 
 #include "CustomInputDialog.h"
-#include "ShellPrompts.h"
+#include "MessageBoxWidth.h"
 #include "foundation/MessageText.h"
 
 #include <QDialog>

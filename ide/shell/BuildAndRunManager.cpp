@@ -25,7 +25,7 @@
 #include "TransferProgress.h"
 #include "foundation/FileWrite.h"
 #include "foundation/PublicResource.h"
-#include "core/ShellPrompts.h"
+#include "core/MessageBoxWidth.h"
 #include "foundation/Utils.h"
 #include "online/VarCsvToMap.h"
 #include "variables/assistant/VariableAssistant.h"

@@ -8,7 +8,7 @@
 #include "ProgrammingMainWindow.h"
 #include "foundation/ResourceUnpacker.h"
 #include "foundation/SharedTables.h"
-#include "core/ShellPrompts.h"
+#include "core/MessageBoxWidth.h"
 #include "foundation/PublicResource.h"
 #include "foundation/UserPrompts.h"
 #include "TransferProgress.h"

@@ -24,7 +24,7 @@
 #include "config/ConfigFirmware.h"
 #include "config/ConfigManager.h"
 #include "foundation/SharedTables.h"
-#include "core/ShellPrompts.h"
+#include "core/MessageBoxWidth.h"
 #include "foundation/UserPrompts.h"
 
 #include <QAction>

@@ -20,7 +20,7 @@
 #include "config/NormalConfigManager.h"
 #include "core/MdiSubWindowWithComponent.h"
 #include "core/PageWindow.h"
-#include "core/ShellPrompts.h"
+#include "core/MessageBoxWidth.h"
 #include "foundation/PublicResource.h"
 #include "online/ModbusController.h"
 #include "online/Montior.h"

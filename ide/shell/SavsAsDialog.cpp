@@ -1,7 +1,7 @@
 #include "SavsAsDialog.h"
 
 #include "ProjectLocation.h"
-#include "core/ShellPrompts.h"
+#include "core/MessageBoxWidth.h"
 #include "foundation/UserPrompts.h"
 #include "ui_SavsAsDialog.h"
 

@@ -1,6 +1,6 @@
 #include "SecurityConfigDialog.h"
 
-#include "core/ShellPrompts.h"
+#include "core/MessageBoxWidth.h"
 #include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 #include "ui_SecurityConfigDialog.h"

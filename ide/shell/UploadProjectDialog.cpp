@@ -1,6 +1,6 @@
 #include "UploadProjectDialog.h"
 
-#include "core/ShellPrompts.h"
+#include "core/MessageBoxWidth.h"
 #include "foundation/UserPrompts.h"
 
 #include <QDialogButtonBox>

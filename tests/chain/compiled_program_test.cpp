@@ -87,3 +87,42 @@ TEST(SimulatorCompiledProgram, LiveValuesOfACompiledProgram)
     sim.stop();
     std::system(("rm -rf '" + folder + "'").c_str());
 }
+
+// A variable declared after a block instance and an array is read by the index the
+// debug table gives it, not by its line in VARIABLES.csv.
+TEST(SimulatorCompiledProgram, VariablesAfterABlockAndAnArrayReadByTheirDebugIndex)
+{
+    ASSERT_TRUE(haveBuildChain()) << "the build chain is not in the program folder";
+    const std::string folder = testfolders::makeTempFolder("kordacomm-after");
+    ASSERT_FALSE(folder.empty());
+    struct Cleanup {
+        std::string f;
+        ~Cleanup() { std::system(("rm -rf '" + f + "'").c_str()); }
+    } cleanup{folder};
+    std::string log;
+    ASSERT_TRUE(buildSimulatorProgram(folder, std::string(NOXA_TEST_DATA_DIR) + "/after_block.st", log)) << log;
+    const std::string csv = folder + "/VARIABLES.csv";
+    const int early = debugIndex(csv, "CONFIG0.RES0.INSTANCE0.EARLY");
+    const int late = debugIndex(csv, "CONFIG0.RES0.INSTANCE0.LATE");
+    const int ticks = debugIndex(csv, "CONFIG0.RES0.INSTANCE0.TICKS");
+    const int pulseQ = debugIndex(csv, "CONFIG0.RES0.INSTANCE0.PULSE.Q");
+    ASSERT_GE(early, 0);
+    ASSERT_GE(pulseQ, 0);
+    ASSERT_GT(late, pulseQ);
+    ASSERT_EQ(ticks, late + 1);
+
+    const int port = freePort();
+    HeadlessHost sim;
+    ASSERT_TRUE(sim.start(std::string(NOXA_DIST_DIR) + "/simulation/noxa1", folder, port));
+    OnlineClient c;
+    ASSERT_TRUE(eventually([&] { return c.connectTo(port); }));
+    ASSERT_TRUE(sendFile(c, 1, flashimage::programImage({{'a', pattern(32)}}))) << sim.output();
+    std::vector<Bytes> v;
+    // From the fourth cycle on every element holds 40.
+    ASSERT_TRUE(eventually([&] {
+        return readVariables(c, {uint32_t(early), uint32_t(late), uint32_t(ticks)}, v) && asInt(v[2]) > 8;
+    })) << sim.output();
+    EXPECT_EQ(asInt(v[0]), 7);
+    EXPECT_EQ(asInt(v[1]), 1000);
+    sim.stop();
+}

@@ -147,9 +147,13 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        ShellEnv::prompts->onQuestion = [](const QString &title, const QString &text, QMessageBox::StandardButtons) {
+        ShellEnv::prompts->onQuestion = [](const QString &title, const QString &text,
+                                           QMessageBox::StandardButtons buttons) {
             ShellEnv::questions << title + "|" + text;
-            return ShellEnv::answers.isEmpty() ? QMessageBox::Cancel : ShellEnv::answers.takeFirst();
+            if (!ShellEnv::answers.isEmpty())
+                return ShellEnv::answers.takeFirst();
+            ADD_FAILURE() << "Nothing answers the question " << title.toStdString() << ": " << text.toStdString();
+            return ScriptedPrompts::cancelled(buttons);
         };
         answerFiles([this](const QString &, const QString &start, const QString &, bool) {
             proposals << start;

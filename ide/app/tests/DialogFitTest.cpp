@@ -44,7 +44,7 @@
 #include "cfc/SelectInOutputDialog.h"
 #include "shell/SetDataFormatDialog.h"
 #include "foundation/SharedTables.h"
-#include "core/ShellPrompts.h"
+#include "core/MessageBoxWidth.h"
 #include "hmi_resources/StringListItemDelegate.h"
 #include "hmi_resources/StringListTableModel.h"
 #include "hmi_resources/StringListsEditDialog.h"

@@ -9,7 +9,7 @@
 #include "shell/ProgrammingMainWindow.h"
 #include "foundation/PublicResource.h"
 #include "core/tests/ScriptedPrompts.h"
-#include "core/ShellPrompts.h"
+#include "core/MessageBoxWidth.h"
 
 #include <QApplication>
 #include <QDir>

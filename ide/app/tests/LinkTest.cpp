@@ -392,7 +392,7 @@ TEST_F(ShellTest, UploadFromAControllerWithoutAProjectSaysSoAndLeavesNoFile)
     simulator.host.waitForFinished(30000);
 }
 
-TEST(ShellPrompts, AWarningIsAsWideAsItsTitle)
+TEST(MessageBoxWidth, AWarningIsAsWideAsItsTitle)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("warning!"), QStringLiteral("Upload failed."), QMessageBox::Ok);
     const int before = box.sizeHint().width();

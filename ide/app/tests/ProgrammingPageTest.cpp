@@ -618,8 +618,11 @@ TEST_F(ShellTest, LibraryManagerButtonShowsTheWindowsLinks)
     QString title;
     ShellEnv::prompts->onExec = [&](QDialog *shownDialog) {
         auto *dialog = qobject_cast<ManagerLibraryDialog *>(shownDialog);
-        if (!dialog)
+        if (!dialog) {
+            ADD_FAILURE() << "Nothing answers the dialog " << shownDialog->metaObject()->className();
+            shownDialog->reject();
             return int(QDialog::Rejected);
+        }
         title = dialog->windowTitle();
         QAbstractItemModel *model = dialog->findChild<QTableView *>(QStringLiteral("tableView"))->model();
         for (int row = 0; row < model->rowCount(); ++row)

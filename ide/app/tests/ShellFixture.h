@@ -11,7 +11,7 @@
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 #include "compile/Workbench.h"
-#include "core/ShellPrompts.h"
+#include "core/MessageBoxWidth.h"
 #include "foundation/PublicResource.h"
 
 #include <QCheckBox>
@@ -28,8 +28,9 @@
 #include <memory>
 
 // The warnings, information boxes and notices the IDE showed ("title|text"), in order. A test checks
-// them by reading them (a comparison, size(), first(), ...): what it has read is checked.
-// Cleared, or left at the test's end, before it read them, they fail the test.
+// them by reading their texts (a comparison, first(), value(), filter(), ...): what it has read is
+// checked; counting them (size()) reads none. Cleared, or left at the test's end, before it read
+// them, they fail the test.
 class ShownWarnings
 {
 public:
@@ -44,8 +45,8 @@ public:
         return m_shown;
     }
     operator QStringList() const { return read(); }
-    int size() const { return read().size(); }
-    bool isEmpty() const { return read().isEmpty(); }
+    int size() const { return m_shown.size(); }
+    bool isEmpty() const { return m_shown.isEmpty(); }
     QString first() const { return read().first(); }
     QString value(int i) const { return read().value(i); }
     QStringList filter(const QString &part) const { return read().filter(part); }
@@ -84,9 +85,7 @@ private:
 // after it), a password prompt the next of ShellEnv::passwords, a dialog the answer for its
 // class in prompts->onDialog or ShellEnv::dialogs, else onExec, and files, folders, menus
 // and drags the prompts' functions. Each warning, information box and notice lands in
-// ShellEnv::warnings, which the test reads and checks (or takes with takeWarnings()). A test that
-// means "whatever is asked, answer No" says so for that one call:
-//     ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
+// ShellEnv::warnings, which the test reads and checks (or takes with takeWarnings()).
 // After the test its project is closed without saving, and the IDE must be at rest with
 // nothing left unasked or unchecked (AtRest).
 struct ShellEnv

@@ -1,5 +1,7 @@
 #include "simsession.h"
 
+#include "IecTypeTables.h"
+
 #include "BuildCommands.h"
 #include "hostspawn.h"
 
@@ -142,20 +144,32 @@ int debugIndex(const std::string &variablesCsv, const std::string &path, bool su
     std::ifstream in(variablesCsv);
     std::string line;
     bool variables = false;
+    // The debug table's numbering: instances, arrays and types it does not debug take no index.
+    int index = 0;
     while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         if (line.rfind("//", 0) == 0) {
             variables = line.find("Variables") != std::string::npos;
             continue;
         }
-        const size_t a = line.find(';'), b = line.find(';', a + 1), c = line.find(';', b + 1);
-        if (!variables || c == std::string::npos)
+        std::vector<std::string> f;
+        for (size_t from = 0;;) {
+            const size_t to = line.find(';', from);
+            f.push_back(line.substr(from, to - from));
+            if (to == std::string::npos)
+                break;
+            from = to + 1;
+        }
+        if (!variables || f.size() < 5 || f[1] == "FB" || f[1] == "ARRAY" || !tabwright::isDebugType(f[4]))
             continue;
-        const std::string name = line.substr(b + 1, c - b - 1);
+        const std::string &name = f[2];
         const bool match = suffix ? name.size() >= path.size()
                 && name.compare(name.size() - path.size(), path.size(), path) == 0
                                   : name == path;
         if (match)
-            return std::stoi(line.substr(0, a));
+            return index;
+        ++index;
     }
     return -1;
 }

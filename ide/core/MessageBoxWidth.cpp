@@ -1,4 +1,4 @@
-#include "ShellPrompts.h"
+#include "MessageBoxWidth.h"
 
 #include <QGridLayout>
 #include <QMessageBox>

@@ -328,7 +328,8 @@ TEST_F(ConfigurationPageTest, TheEthernetPortTakesEightDevicesFromTheMenuAndTheL
     std::unique_ptr<QMimeData> drag(typeDrag("Meter"));
     if (static_cast<TreeWidgetHandleComponent *>(tree())->acceptsDrop(ethernet, drag.get()))
         static_cast<TreeWidgetHandleComponent *>(tree())->dropOnto(ethernet, drag.get());
-    EXPECT_EQ(ShellEnv::warnings.size(), 2);
+    EXPECT_EQ(ShellEnv::warnings, QStringList({QStringLiteral("Warning|Cannot add more than 8 generic modbus devices!"),
+                                              QStringLiteral("Warning|Cannot add more than 8 generic modbus devices!")}));
     EXPECT_EQ(config->ports()->tcp().first()->deviceList().size(), 8);
     EXPECT_EQ(ethernet->childCount(), 8);
 }

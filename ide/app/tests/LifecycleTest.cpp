@@ -328,7 +328,7 @@ TEST_F(ShellTest, FailedSaveAsKeepsTheProjectAndClearsTheFlag)
     QCoreApplication::processEvents();
     EXPECT_FALSE(control->isSaveAsDone());
     EXPECT_EQ(control->getProjectFilePath(), path);
-    EXPECT_FALSE(ShellEnv::warnings.isEmpty());
+    EXPECT_EQ(ShellEnv::warnings, QStringList("Warning|The destination diretory is invalid or not found."));
 }
 
 TEST_F(ShellTest, SwitchingTheModelRewritesTheConfigurationButNotTheDeviceName)

@@ -546,7 +546,8 @@ TEST_F(ShellTest, LinkedLibraryIsShownRegisteredRestoredCopiedAndUnlinked)
     QFile::remove(stored);
     ShellEnv::warnings.clear();
     ASSERT_TRUE(control->saveOpenProject());
-    EXPECT_EQ(ShellEnv::warnings.size(), 1);
+    EXPECT_EQ(ShellEnv::warnings,
+              QStringList("warning!|The library file could not be read, its POUs are not in the project: " + stored));
     EXPECT_TRUE(readAll(QFileInfo(path).absolutePath() + QStringLiteral("/plc.xml")).contains("ValveClose"));
 
     // Unlinking deletes the stored copy and the settings pair.
@@ -571,7 +572,8 @@ TEST_F(ShellTest, LinkCopiesKeepTheFilesOfOtherLinksAndNamesWithSlashesAreRefuse
     ShellEnv::warnings.clear();
     EXPECT_FALSE(w->addUserLibrary(QStringLiteral("a/b"), first));
     EXPECT_FALSE(w->addUserLibrary(QStringLiteral("a\\b"), first));
-    EXPECT_EQ(ShellEnv::warnings.size(), 2);
+    EXPECT_EQ(ShellEnv::warnings, QStringList({QStringLiteral("warning|Name cannot contain '/' or '\\'!"),
+                                              QStringLiteral("warning|Name cannot contain '/' or '\\'!")}));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("pumps.poulib")));
     ASSERT_TRUE(w->addUserLibrary(QStringLiteral("Pumps"), first));
     const QString stored = folder + QStringLiteral("pumps.poulib");

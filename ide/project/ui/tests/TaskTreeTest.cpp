@@ -29,6 +29,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 

@@ -2,6 +2,7 @@
 
 #include "app/ApplicationAssembly.h"
 #include "compile/Workbench.h"
+#include "foundation/AppSettings.h"
 #include "online/ModbusController.h"
 #include "shell/LinkControl.h"
 #include "shell/MainProcessControl.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -99,12 +102,62 @@ QStringList restlessNow(ApplicationAssembly *assembly)
     return left;
 }
 
+QByteArray settingsBytes()
+{
+    QFile f(AppSettings::instance()->fileName());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QMap<QString, QVariant> settingsOf(const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    QMap<QString, QVariant> values;
+    QFile f(dir.filePath(QStringLiteral("config.ini")));
+    if (!dir.isValid() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return values;
+    f.close();
+    QSettings s(f.fileName(), QSettings::IniFormat);
+    for (const QString &key : s.allKeys())
+        values.insert(key, s.value(key));
+    return values;
+}
+
+// The keys whose values differ, as "key: was, now". What the IDE records of itself whenever a
+// project opens, a file is chosen or a link opens (the recent list, the last folders, the last
+// link's kind) is not a setting the user made: every test that opens one changes it, as every
+// user does.
+QStringList changedSettings(const QByteArray &before, const QByteArray &after)
+{
+    static const QStringList records = {QStringLiteral("app/recentProjList"), QStringLiteral("app/lastProjDir"),
+                                        QStringLiteral("app/lastOpenDir"), QStringLiteral("tcp/lastModbusCommType")};
+    const QMap<QString, QVariant> was = settingsOf(before), now = settingsOf(after);
+    QStringList keys = was.keys() + now.keys();
+    keys.removeDuplicates();
+    QStringList changed;
+    for (const QString &key : keys)
+        if (!records.contains(key) && was.value(key) != now.value(key))
+            changed << QStringLiteral("a setting the test changed: %1: \"%2\", now \"%3\"")
+                           .arg(key, was.value(key).toStringList().join(','), now.value(key).toStringList().join(','));
+    return changed;
+}
+
+void restoreSettings(const QByteArray &bytes)
+{
+    QFile f(AppSettings::instance()->fileName());
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
 } // namespace
 
 QStringList restlessness(ApplicationAssembly *assembly)
 {
-    // A link closes, a process ends and a window hides a few turns of the event loop later.
-    (void)QTest::qWaitFor([assembly] { return restlessNow(assembly).isEmpty(); }, 10000);
+    // A link closes, a process ends and a window hides a few turns of the event loop later;
+    // an open project stays open.
+    (void)QTest::qWaitFor([assembly] {
+        const QStringList left = restlessNow(assembly);
+        return left.isEmpty() || (left.size() == 1 && assembly->control()->isProjectOpen());
+    }, 10000);
     return restlessNow(assembly);
 }
 
@@ -129,9 +182,22 @@ void bringToRest(ApplicationAssembly *assembly)
     (void)QTest::qWaitFor([assembly] { return restlessNow(assembly).isEmpty(); }, 10000);
 }
 
+KeptSettings::KeptSettings() : m_bytes(settingsBytes()) { }
+
+KeptSettings::~KeptSettings()
+{
+    if (settingsBytes() != m_bytes)
+        restoreSettings(m_bytes);
+}
+
 AtRestCheck::AtRestCheck(std::function<ApplicationAssembly *()> assembly, std::function<QStringList()> leftovers)
     : m_assembly(std::move(assembly)), m_leftovers(std::move(leftovers))
 {
+}
+
+void AtRestCheck::OnTestStart(const ::testing::TestInfo &)
+{
+    m_settings = settingsBytes();
 }
 
 void AtRestCheck::OnTestEnd(const ::testing::TestInfo &)
@@ -142,10 +208,15 @@ void AtRestCheck::OnTestEnd(const ::testing::TestInfo &)
         return;
     QStringList left = m_leftovers ? m_leftovers() : QStringList();
     left += restlessness(assembly);
+    const QByteArray settings = settingsBytes();
+    const QStringList changed = settings != m_settings ? changedSettings(m_settings, settings) : QStringList();
+    left += changed;
     if (left.isEmpty())
         return;
     ADD_FAILURE() << "The test left the IDE not at rest:\n  " << left.join(QStringLiteral("\n  ")).toStdString();
     bringToRest(assembly);
+    if (!changed.isEmpty())
+        restoreSettings(m_settings);
     const QStringList still = restlessNow(assembly);
     if (!still.isEmpty())
         ADD_FAILURE() << "The IDE could not be brought back to rest:\n  " << still.join(QStringLiteral("\n  ")).toStdString();

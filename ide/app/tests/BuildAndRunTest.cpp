@@ -130,6 +130,7 @@ TEST_F(ShellTest, CompileBuildsTheDeviceProgramWithItsImageAndReport)
     // Not connected: no download, no live debug.
     EXPECT_FALSE(w->downloadAction()->isEnabled());
     EXPECT_FALSE(w->liveDebugAction()->isEnabled());
+    control->closeProject();
 }
 
 TEST_F(ShellTest, AFailedBuildShowsFailedMapsTheErrorAndRefusesTheDownload)
@@ -177,6 +178,7 @@ TEST_F(ShellTest, AFailedBuildShowsFailedMapsTheErrorAndRefusesTheDownload)
     m->downloadCodeClick();
     EXPECT_EQ(ShellEnv::warnings, QStringList({"Warning|This project failed to compile!"}));
     EXPECT_EQ(m->pendingTransfers(), 0);
+    control->closeProject();
 }
 
 // The variable list in the build folder is not this build's when a step failed:
@@ -208,6 +210,7 @@ TEST_F(ShellTest, AFailedBuildReadsNoVariableListOfAnEarlierRun)
     EXPECT_EQ(m->buildResult(), BuildAndRunManager::BuildFailed) << outputText().toStdString();
     EXPECT_TRUE(outputText().contains(QStringLiteral("pouconv"))) << outputText().toStdString();
     EXPECT_FALSE(staleKnown());
+    control->closeProject();
 }
 
 TEST_F(ShellTest, ArchiveHoldsTheProjectFilesAndTheHostCommandNamesItsFolders)
@@ -237,6 +240,7 @@ TEST_F(ShellTest, ArchiveHoldsTheProjectFilesAndTheHostCommandNamesItsFolders)
     EXPECT_EQ(m->simulator()->simulatorCommand(),
               QStringList({a + "/simulation/Kordaview", a + "/simulation/noxa2", a + "/simulation/noxa2/Kordasim.dll",
                            folder + "/buildx86"}));
+    control->closeProject();
 }
 
 TEST_F(ShellTest, ClosingTheProjectDuringItsBuildStopsTheBuild)

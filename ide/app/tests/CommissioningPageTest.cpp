@@ -212,6 +212,7 @@ TEST_F(CommissioningPageTest, AutoRefreshFollowsTheSimulatorAndWritesReachIt)
     ShellEnv::dialogs.linkSettings = nullptr;
     control->preferences()->setLiveDebugRefreshTime(period);
     ShellEnv::window->hide();
+    control->closeProject();
 }
 
 namespace {
@@ -352,4 +353,5 @@ TEST_F(CommissioningPageTest, EveryServedParameterIsReadAndEachKindIsWrittenAndR
     ShellEnv::dialogs.linkSettings = nullptr;
     control->preferences()->setLiveDebugRefreshTime(period);
     ShellEnv::window->hide();
+    control->closeProject();
 }

@@ -89,4 +89,5 @@ TEST_F(ShellTest, TheCommissioningPageShowsALocalInputOfTheRunningProgramFollowT
     ShellEnv::dialogs.linkSettings = nullptr;
     control->preferences()->setLiveDebugRefreshTime(period);
     ShellEnv::window->hide();
+    control->closeProject();
 }

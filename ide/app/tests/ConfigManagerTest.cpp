@@ -136,6 +136,7 @@ TEST_F(ShellTest, SaveWritesTheEthernetMasterTableIntoBothBuildFolders)
                   "error: modbus \"Generic Modbus_1.FC_03:Level\" is undefined variable!");
     }
     clearCompileWarnings();
+    control->closeProject();
 }
 
 TEST_F(ShellTest, TheTableOfASerialPortTheModelLacksIsRemoved)
@@ -150,6 +151,7 @@ TEST_F(ShellTest, TheTableOfASerialPortTheModelLacksIsRemoved)
     ASSERT_TRUE(control->saveOpenProject());
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_EQ(readAll(QFileInfo(path).absolutePath() + "/build/modbusRtu1.bin"), QByteArray(20, '\0'));
+    control->closeProject();
 }
 
 // A move between field tables leaves one command on each table's stack; each undoes alone.
@@ -182,6 +184,7 @@ TEST_F(ShellTest, MovingAFieldVariableBetweenTablesIsUndoneOnEachTable)
     EXPECT_EQ(first->variableAt(0).address, "%QD11.2");
     EXPECT_EQ(first->variableAt(0).description, "belt, fast");
     EXPECT_EQ(first->variableAt(0).defaultValue, "5");
+    control->closeProject();
 }
 
 TEST_F(ShellTest, TheLcdFollowsTheCatalogueOrForAModelItLacksTheProjectFile)

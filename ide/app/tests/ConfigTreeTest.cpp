@@ -114,6 +114,7 @@ TEST_F(ConfigPageTest, EachModelShowsItsTreeAndClosingEmptiesThePage)
     ASSERT_TRUE(control->isProjectOpen());
     EXPECT_EQ(deviceItem()->text(0), "NOXA-1DN-08042");
     EXPECT_EQ(childTexts(childNamed(deviceItem(), "IoMapping(Config)")), QStringList("Local"));
+    control->closeProject();
 }
 
 TEST_F(ConfigPageTest, AModuleDroppedOnExtendGetsItsNodeTableAndAddresses)
@@ -151,6 +152,7 @@ TEST_F(ConfigPageTest, AModuleDroppedOnExtendGetsItsNodeTableAndAddresses)
     ASSERT_EQ(config()->extendIoMappings().size(), 1);
     EXPECT_EQ(config()->extendIoMappings()[0]->records()[0].address, "%IX0.16");
     EXPECT_EQ(childTexts(extend->treeItem()), QStringList("NX-E8DI"));
+    control->closeProject();
 }
 
 TEST_F(ConfigPageTest, ANameTypedIntoTheLocalTableBindsTheChannelAndIsAGlobal)
@@ -171,6 +173,7 @@ TEST_F(ConfigPageTest, ANameTypedIntoTheLocalTableBindsTheChannelAndIsAGlobal)
     // Z in the table takes it back.
     QTest::keyClick(table, Qt::Key_Z);
     EXPECT_EQ(channel(mapping, "DI0").variable, "");
+    control->closeProject();
 }
 
 TEST_F(ConfigPageTest, AnExportedIoMappingIsImportedBackAndAnotherModelsIsRefused)
@@ -229,6 +232,7 @@ TEST_F(ConfigPageTest, AnExportedIoMappingIsImportedBackAndAnotherModelsIsRefuse
         "warning!|The IO mapping file \"deep.ioMapping\" could not be read. Line 2, column "))
         << ShellEnv::warnings.first().toStdString();
     EXPECT_EQ(channel(config()->localIoMapping(), "DI0").variable, "");
+    control->closeProject();
 }
 
 TEST_F(ConfigPageTest, KeepRunningOnTheSystemPageReachesTheImage)
@@ -246,6 +250,7 @@ TEST_F(ConfigPageTest, KeepRunningOnTheSystemPageReachesTheImage)
     const QDomElement saved = readXml(path).documentElement().firstChildElement("configuration");
     EXPECT_EQ(saved.firstChildElement("systemDivZeroCfg").firstChildElement("DivZeroCtrl").attribute("content"), "1");
     EXPECT_EQ(config()->buildFiles()->stopStateNode().left(1).toHex(), "01");
+    control->closeProject();
 }
 
 // The switch of model reads the new catalogue under an open page: the tree comes back over
@@ -271,6 +276,7 @@ TEST_F(ConfigPageTest, ASwitchOfModelRebuildsTheTreeOverTheNewPorts)
     ASSERT_NE(rs485, nullptr);
     rs485->getComponent()->clicked();
     EXPECT_EQ(page()->mdiArea()->subWindowList().size(), 1);
+    control->closeProject();
 }
 
 // The application's link state and download progress reach the controller node's page,
@@ -296,6 +302,7 @@ TEST_F(ConfigPageTest, TheControllerPageTakesTheLinkStateAfterARebuild)
     EXPECT_EQ(progress->value(), 40);
     emit app->pages()->deviceDownloadStateChanged(false);
     EXPECT_FALSE(download->isEnabled());
+    control->closeProject();
 }
 
 // A name typed for a channel reaches the display: an item naming the channel's old
@@ -326,6 +333,7 @@ TEST_F(ConfigPageTest, ARenameOnTheLocalTableReachesTheDisplay)
     EXPECT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.value(0).contains("\"DI0\"")) << asked.value(0).toStdString();
     EXPECT_EQ(field->variable(), "Start");
+    control->closeProject();
 }
 
 namespace {
@@ -460,4 +468,5 @@ TEST_F(ConfigPageTest, ACheckedSectionReachesTheImageAndASectionEditIsUndoneInIt
     ASSERT_NE(online, nullptr);
     EXPECT_EQ(online->checkState(0), Qt::Checked);
     w->hide();
+    control->closeProject();
 }

@@ -89,6 +89,7 @@ TEST_F(ShellTest, TheConfigurationIsSavedInOrderAndWrittenAsTheSameImageTwice)
     EXPECT_EQ(config->systemStopOut(), 1);
     ASSERT_TRUE(control->saveOpenProject());
     EXPECT_EQ(readAll(folder + "/build/config.bin"), image);
+    control->closeProject();
 }
 
 TEST_F(ShellTest, AnEighthModuleIsRefused)
@@ -107,6 +108,7 @@ TEST_F(ShellTest, AnEighthModuleIsRefused)
     config->removeExtendModule(config->extendIoMappings()[0]);
     config->assignIoAddresses();
     EXPECT_EQ(config->extendIoMappings()[0]->records()[0].address, "%IX0.16");
+    control->closeProject();
 }
 
 TEST_F(ShellTest, AnImageTheControllerWouldNotTakeIsNotWritten)
@@ -146,6 +148,7 @@ TEST_F(ShellTest, AnImageTheControllerWouldNotTakeIsNotWritten)
     EXPECT_EQ(compileWarningLists.modbusMessages, QStringList("error: config.bin: more than 7 expansion modules"));
     compileWarningLists.modbusFlag = false;
     compileWarningLists.modbusMessages.clear();
+    control->closeProject();
 }
 
 TEST_F(ShellTest, AnEarlyFileWithoutLocalIoReadsItsModelsChannelsAndItsModules)
@@ -204,6 +207,7 @@ TEST_F(ShellTest, EachModelDownloadsTheParameterSectionsOfItsPorts)
         ASSERT_TRUE(control->saveOpenProject());
         EXPECT_EQ(readAll(folder + "/build/config.bin"), image) << c.model;
     }
+    control->closeProject();
 }
 
 TEST_F(ShellTest, IoChannelsBecomeGlobalsWithNamesOfTheirOwn)
@@ -257,6 +261,7 @@ TEST_F(ShellTest, TheProgramSeesTheIoChannelsAsGlobals)
                                   .firstChildElement("localIoMapping")
                                   .firstChildElement("IO");
     EXPECT_EQ(local.attribute("defaultVariable"), "DI0");
+    control->closeProject();
 }
 
 TEST_F(ShellTest, ASwitchOfModelKeepsThePortsOfTheSameRoleWithTheirDevices)
@@ -293,6 +298,7 @@ TEST_F(ShellTest, ASwitchOfModelKeepsThePortsOfTheSameRoleWithTheirDevices)
     for (const auto &n : imageNodes(readAll(folder + "/build/config.bin")))
         ids << n.first;
     EXPECT_EQ(ids, QList<int>({7, 1, 5, 11}));
+    control->closeProject();
 }
 
 TEST_F(ShellTest, AModelTheCatalogueLacksIsWarnedAndReadOnItsOwn)
@@ -345,4 +351,5 @@ TEST_F(ShellTest, TheProjectFileIsTheTextOfTheWholeConfigurationElement)
 
     config->save();
     EXPECT_EQ(xmlDocumentBytes(control->getAppManager()->document()), file);
+    control->closeProject();
 }

@@ -85,6 +85,7 @@ TEST_F(ShellTest, ADeepWatchListIsKeptWhenOpened)
     ASSERT_TRUE(control->saveOpenProject());
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/watch.xml.unread.1")));
     EXPECT_EQ(ShellEnv::warnings.size(), 1);
+    control->closeProject();
 }
 
 // Files that are well-formed but no project, or hold names no one writes: the
@@ -184,4 +185,5 @@ TEST_F(ShellTest, AWatchListOfAnotherRootIsKeptWhenOpened)
     ASSERT_TRUE(control->saveOpenProject());
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/watch.xml.unread.1")));
     EXPECT_EQ(ShellEnv::warnings.size(), 1);
+    control->closeProject();
 }

@@ -437,4 +437,5 @@ TEST_F(ShellTest, FieldVariableChooserFiltersByListTextAndClearGivesTheBlankReco
     std::unique_ptr<FieldVarSelectDialog> made(
         control->getAppManager()->configManager()->fields()->createSelectDialog(true, VAR_TYPE_INT));
     EXPECT_EQ(visibleTexts(*made).last(), QStringLiteral("CLEAR"));
+    control->closeProject();
 }

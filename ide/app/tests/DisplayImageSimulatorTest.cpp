@@ -150,6 +150,7 @@ TEST_F(HmiTest, ADisplayWrittenByTheIdeRunsOnTheSimulatorsLcd)
     EXPECT_TRUE(eventually([&] { return readVariables(c, {uint32_t(setp)}, v) && asInt16(v[0]) == 43; }, 5000ms))
         << "SETP " << (v.empty() ? -1 : asInt16(v[0]));
     sim.stop();
+    control->closeProject();
 }
 
 TEST_F(HmiTest, ASimulatedProjectBringsItsDisplayAndItsConfigurationToTheController)
@@ -215,4 +216,5 @@ TEST_F(HmiTest, ASimulatedProjectBringsItsDisplayAndItsConfigurationToTheControl
     EXPECT_TRUE(eventually([&] { return darkPixels(sim, 0, 8, 64, 32) > 0; }, 5000ms)) << sim.output();
     EXPECT_EQ(sim.output().find("not custom page"), std::string::npos) << sim.output();
     sim.stop();
+    control->closeProject();
 }

@@ -115,4 +115,5 @@ TEST_F(HmiTest, APageShowsTheSamePixelsInTheEditorAndOnTheLcd)
     EXPECT_TRUE(eventually([&] { return (shown = lcdPicture(sim)) == expected; }, 5000ms))
         << "editor (button inverted):\n" << join(expected) << "LCD:\n" << join(shown) << sim.output();
     sim.stop();
+    control->closeProject();
 }

@@ -2,6 +2,7 @@
 // a copy of the Blinker template simulated from the toolbar, then downloaded
 // again with the project stored on the controller, and uploaded into a folder
 // the user types. The uploaded project is the one that was downloaded.
+#include "AtRest.h"
 #include "AssembledApp.h"
 
 #include "app/ApplicationAssembly.h"
@@ -80,6 +81,8 @@ protected:
 
 TEST_F(DownloadRoad, TheProjectDownloadedWithTheProgramIsUploadedIntoTheChosenFolder)
 {
+    // The download options answered are the user's choices, which the IDE keeps.
+    const rest::KeptSettings keptSettings;
     MainWindow *w = window();
     BuildAndRunManager *manager = assembly()->control()->getAppManager()->buildAndRunManager();
     const int from = outputText().size();

@@ -114,6 +114,7 @@ TEST_F(FirmwarePageTest, TheSimulatorTakesNoFirmwareFile)
     EXPECT_TRUE(closeShellLink());
     simulator.host.kill();
     simulator.host.waitForFinished(30000);
+    control->closeProject();
 }
 
 TEST_F(FirmwarePageTest, AMatchingFileIsSentAsFirmwareAndARefusedFrameTurnsTheBarRed)
@@ -155,4 +156,5 @@ TEST_F(FirmwarePageTest, AMatchingFileIsSentAsFirmwareAndARefusedFrameTurnsTheBa
     EXPECT_EQ(slave.lastDownload().bytes.size(), 247u);
     EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << ShellEnv::warnings.join('\n').toStdString();
     EXPECT_TRUE(closeShellLink());
+    control->closeProject();
 }

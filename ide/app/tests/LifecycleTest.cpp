@@ -119,6 +119,7 @@ TEST_P(NewProjectPerModel, WritesTheProjectFilePlcXmlAndBothBuildFolders)
     EXPECT_EQ(ShellEnv::window->isDisplayTabEnabled(), c.lcd);
     EXPECT_EQ(AppSettings::instance()->getRecentProjects().value(0), path);
     EXPECT_EQ(AppSettings::instance()->getLastProjectDir(), dir.path());
+    control->closeProject();
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, NewProjectPerModel,
@@ -151,6 +152,7 @@ TEST_F(ShellTest, CloseQuestionOffersYesNoCancelAndReopensFromTheRecentList)
     EXPECT_EQ(control->getProjectFilePath(), path);
     QDir up(dir.path());
     EXPECT_EQ(AppSettings::instance()->getLastOpenDir(), up.absolutePath());
+    control->closeProject();
 }
 
 TEST_F(ShellTest, TheProjectsManagersAreReachedThroughTheControlWhileItIsOpen)
@@ -221,6 +223,7 @@ TEST_F(ShellTest, VariableAssistantServesTheProjectFromCreationOrLoadingToClosin
     assistant = control->getAppManager()->variableAssistant();
     EXPECT_EQ(assistant->project(), control->getAppManager()->getProjectManager()->project());
     EXPECT_NE(assistant->findPou(QStringLiteral("MAIN")), nullptr);
+    control->closeProject();
 }
 
 // A new and a reopened project both offer a program's instances from the last build's variable table.
@@ -242,6 +245,7 @@ TEST_F(ShellTest, ProgramsListTheirInstancesFromTheCompiledVariables)
     control->openRecentProject(control->getRecentMenu()->actions().first());
     ASSERT_TRUE(control->isProjectOpen());
     EXPECT_EQ(mainInstances(), QStringList {QStringLiteral("MAIN")});
+    control->closeProject();
 }
 
 TEST_F(ShellTest, AFailedReopenFromTheRecentListDropsTheEntryAndLeavesNoProject)
@@ -274,6 +278,7 @@ TEST_F(ShellTest, SaveAsWritesTheNewFolderAndReopensItOnceTheCallHasReturned)
     EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/Second/plc.xml")));
     EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/Second/display.xml")));
     EXPECT_EQ(AppSettings::instance()->getRecentProjects().value(0), second);
+    control->closeProject();
 }
 
 // Save As into a folder that is there already: the dialog's own OK asks first. No leaves
@@ -311,6 +316,7 @@ TEST_F(ShellTest, SaveAsIntoAnExistingFolderAsksBeforeUsingIt)
     EXPECT_EQ(control->getProjectFilePath(), there);
     EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/There/plc.xml")));
     EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/There/notes.txt")));
+    control->closeProject();
 }
 
 TEST_F(ShellTest, FailedSaveAsKeepsTheProjectAndClearsTheFlag)
@@ -329,6 +335,7 @@ TEST_F(ShellTest, FailedSaveAsKeepsTheProjectAndClearsTheFlag)
     EXPECT_FALSE(control->isSaveAsDone());
     EXPECT_EQ(control->getProjectFilePath(), path);
     EXPECT_EQ(ShellEnv::warnings, QStringList("Warning|The destination diretory is invalid or not found."));
+    control->closeProject();
 }
 
 TEST_F(ShellTest, SwitchingTheModelRewritesTheConfigurationButNotTheDeviceName)
@@ -349,6 +356,7 @@ TEST_F(ShellTest, SwitchingTheModelRewritesTheConfigurationButNotTheDeviceName)
     EXPECT_EQ(root.firstChildElement(QStringLiteral("configuration")).attribute(QStringLiteral("deviceTypeName")),
               QStringLiteral("NOXA-3DE-24164"));
     EXPECT_TRUE(ShellEnv::window->isDisplayTabEnabled());
+    control->closeProject();
 }
 
 TEST_F(ShellTest, APasswordEncryptsTheProjectFilesAndIsAskedWhenReopening)
@@ -387,6 +395,7 @@ TEST_F(ShellTest, APasswordEncryptsTheProjectFilesAndIsAskedWhenReopening)
     ASSERT_TRUE(control->isProjectOpen());
     EXPECT_EQ(control->getProjectPassword(), QStringLiteral("Pa55word!"));
     EXPECT_TRUE(ShellEnv::passwords.isEmpty());
+    control->closeProject();
 }
 
 TEST_F(ShellTest, ASaveThatCannotWriteIsReportedKeepsTheOldFileAndTheProjectOpen)
@@ -412,6 +421,7 @@ TEST_F(ShellTest, ASaveThatCannotWriteIsReportedKeepsTheOldFileAndTheProjectOpen
     EXPECT_EQ(takeWarnings(), told);
     ShellEnv::answers = {QMessageBox::Cancel};
     EXPECT_FALSE(ShellEnv::window->close());
+    control->closeProject();
 }
 
 TEST_F(ShellTest, ExpansionModulesAreKeptOnlyForModelsThatTakeThem)
@@ -433,6 +443,7 @@ TEST_F(ShellTest, ExpansionModulesAreKeptOnlyForModelsThatTakeThem)
     const QMap<QString, QString> globals = control->getGlobalVariables();
     EXPECT_EQ(globals.value(QStringLiteral("Start")), QStringLiteral("BOOL"));
     EXPECT_GT(globals.size(), 1);
+    control->closeProject();
 }
 
 TEST_F(ShellTest, AProjectFileWithoutPropertiesLoadsAndKeepsUnknownElements)
@@ -450,6 +461,7 @@ TEST_F(ShellTest, AProjectFileWithoutPropertiesLoadsAndKeepsUnknownElements)
     ASSERT_TRUE(control->saveOpenProject());
     const QDomElement root = readXml(path).documentElement();
     EXPECT_EQ(childNames(root), QStringList({"prjProperties", "extra", "files", "configuration"}));
+    control->closeProject();
 }
 
 TEST_F(ShellTest, WithoutProjectTheAccessorsGiveNothing)
@@ -526,6 +538,7 @@ TEST_F(ShellTest, ABuildTableThatCannotBeWrittenFailsTheSave)
         ASSERT_TRUE(QDir(blocked).removeRecursively());
     }
     EXPECT_TRUE(control->saveOpenProject());
+    control->closeProject();
 }
 
 TEST_F(ShellTest, TheExamplesEntryOpensACopyHereWhenNothingIsOpen)
@@ -613,6 +626,7 @@ TEST_F(ShellTest, TheExampleProjectOpensWithItsCfcProgram)
     };
     EXPECT_GT(blockCount(source + QStringLiteral("/plc.xml")), 0);
     EXPECT_EQ(blockCount(copy + QStringLiteral("/plc.xml")), blockCount(source + QStringLiteral("/plc.xml")));
+    control->closeProject();
 }
 
 TEST_F(ShellTest, AFailedReopenAfterSaveAsLeavesNoProjectMarkedOpen)
@@ -682,6 +696,7 @@ TEST_F(ShellTest, SaveQuestionsBeforeNewOpenAndSwitchOfferYesAndNo)
                 << c.flow << " " << answer;
         }
     }
+    control->closeProject();
 }
 
 TEST_F(ShellTest, SwitchStillAsksForTheModelAfterACancelledSaveAs)
@@ -703,6 +718,7 @@ TEST_F(ShellTest, SwitchStillAsksForTheModelAfterACancelledSaveAs)
     EXPECT_TRUE(modelAsked);
     EXPECT_FALSE(control->isSaveAsDone());
     EXPECT_EQ(control->getAppManager()->getDeviceTypeName(), QStringLiteral("NOXA-1DN-08042"));
+    control->closeProject();
 }
 
 TEST_F(ShellTest, TheRecentListKeepsNineEntriesAndMovesAReopenedOneToTheFront)
@@ -723,6 +739,7 @@ TEST_F(ShellTest, TheRecentListKeepsNineEntriesAndMovesAReopenedOneToTheFront)
     EXPECT_EQ(recent.size(), 9);
     EXPECT_EQ(recent.first(), fifth);
     EXPECT_EQ(control->getProjectFilePath(), fifth);
+    control->closeProject();
 }
 
 TEST_F(ShellTest, SaveAsAndModelSwitchOfAProtectedProjectWriteEncryptedFiles)
@@ -759,6 +776,7 @@ TEST_F(ShellTest, SaveAsAndModelSwitchOfAProtectedProjectWriteEncryptedFiles)
     EXPECT_EQ(control->getProjectPassword(), QStringLiteral("k3y"));
     for (const char *name : {"/LockedCopy.vantrelprj", "/plc.xml", "/display.xml"})
         EXPECT_TRUE(readAll(copy + QLatin1String(name)).startsWith("ENC1")) << name;
+    control->closeProject();
 }
 
 #include "shell/SaveTemplateDialog.h"

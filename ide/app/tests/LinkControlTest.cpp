@@ -100,6 +100,7 @@ TEST_F(LinkControlTest, AnOpenFirmwarePageFollowsTheControllersVersion)
     EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << ShellEnv::warnings.join('\n').toStdString();
     ASSERT_TRUE(closeShellLink());
     EXPECT_TRUE(waitUntil([&] { return field->text().isEmpty(); }, 30000)) << field->text().toStdString();
+    control->closeProject();
 }
 
 // The Settings menu's factory restoration sends the request at once: nothing is asked,

@@ -84,4 +84,5 @@ TEST_F(ShellTest, ProgramUsingALinkedBlockBuildsForTheSimulator)
     EXPECT_TRUE(st.contains("Valve(IN := TRUE);")) << st.constData();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/buildx86/plc.dll")));
     w->removeUserLibrary(0, false);
+    control->closeProject();
 }

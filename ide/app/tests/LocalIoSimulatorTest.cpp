@@ -186,6 +186,7 @@ TEST_F(ShellTest, LocalIoAndModulesOfASavedProjectRunInTheSimulator)
     EXPECT_TRUE(eventually([&] { return modbus.coil(0) == 1 && modbus.holding(0, 1) == std::vector<int>{700}; }, 5000ms))
         << sim.output();
     sim.stop();
+    control->closeProject();
 }
 
 // A NOXA-2DE-16124 project: the simulator takes the model's own local IO (16 DI,
@@ -260,4 +261,5 @@ TEST_F(ShellTest, TheModelsOwnLocalIoRunsInTheSimulator)
     EXPECT_TRUE(eventually([&] { return sim.output().find("DO 11 0", mark) != std::string::npos; }, 5000ms))
         << sim.output();
     sim.stop();
+    control->closeProject();
 }

@@ -156,4 +156,5 @@ TEST_F(ShellTest, EthernetDeviceOfASavedProjectIsPolledBySimulatorMaster)
                         << "\n"
                         << sim.output();
     sim.stop();
+    control->closeProject();
 }

@@ -293,6 +293,7 @@ TEST_F(ProgrammingEditors, LadderActionsReachTheLadderBodyOnlyAndCfcCommandsTheC
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_EQ(calls.list, QStringList({"contact-||-", "contact-|/|-", "coil", "block", "branch", "branchAbove",
                                        "network", "deleteNetwork", "open", "close"}));
+    control->closeProject();
 }
 
 TEST_F(ProgrammingEditors, UndoFollowsTheActiveEditorOnly)
@@ -336,6 +337,7 @@ TEST_F(ProgrammingEditors, UndoFollowsTheActiveEditorOnly)
     w->getToolButtonManager()->handleMdiAreaSubWindowSwitch(nullptr);
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
+    control->closeProject();
 }
 
 TEST_F(ProgrammingEditors, ProjectMenuFollowsTheSelectionAndCreatesThere)
@@ -385,6 +387,7 @@ TEST_F(ProgrammingEditors, ProjectMenuFollowsTheSelectionAndCreatesThere)
     for (int i = 0; i < folder->treeItem()->childCount(); ++i)
         found = found || folder->treeItem()->child(i)->text(0) == QLatin1String("InFolder");
     EXPECT_TRUE(found);
+    control->closeProject();
 }
 
 TEST(ProgrammingPage, LibraryItemPropertiesShowTitleRowsAndEscapedText)
@@ -559,6 +562,7 @@ TEST_F(ShellTest, LinkedLibraryIsShownRegisteredRestoredCopiedAndUnlinked)
     w->on_pushButton_refersh_clicked(); // the vanished first file drops out of the settings
     EXPECT_EQ(w->userLibraryCount(), 0);
     EXPECT_TRUE(AppSettings::instance()->getUserImportLibs().isEmpty());
+    control->closeProject();
 }
 
 TEST_F(ShellTest, LinkCopiesKeepTheFilesOfOtherLinksAndNamesWithSlashesAreRefused)

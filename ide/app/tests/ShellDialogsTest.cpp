@@ -232,6 +232,7 @@ TEST_F(ShellTest, SecurityEntryOnTheRealDialogEncryptsTheProjectFiles)
     const QString folder = QFileInfo(path).absolutePath();
     for (const char *name : {"/Guarded.vantrelprj", "/plc.xml", "/display.xml"})
         EXPECT_TRUE(readAll(folder + QLatin1String(name)).startsWith("ENC1")) << name;
+    control->closeProject();
 }
 
 TEST(DownloadFileDialog, DefaultsOkStoresAndCancelKeeps)

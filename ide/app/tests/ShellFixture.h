@@ -278,13 +278,6 @@ protected:
         ShellEnv::prompts->onFolder = nullptr;
     }
 
-    // After the test's own TearDown: its project closed as a user who does not save closes it.
-    // The check that the IDE is at rest follows.
-    ~ShellTest() override
-    {
-        if (control && control->isProjectOpen())
-            control->closeProject();
-    }
 
     // A project made through the wizard's answers; returns its file path. The open one is
     // not saved: the question to save it first is answered No.

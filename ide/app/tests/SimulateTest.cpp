@@ -4,6 +4,7 @@
 // window, the download action sets the clock and leaves the program stopped,
 // PLC run runs and stops it and a written value reaches it, and pressing
 // simulate again ends the host.
+#include "AtRest.h"
 #include "ShellFixture.h"
 
 #include "cfc/CFCManager.h"
@@ -106,6 +107,8 @@ void simulateBlinker(MainProcessControl *control, const QString &base, BuildAndR
 
 TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
 {
+    // The download options answered are the user's choices, which the IDE keeps.
+    const rest::KeptSettings keptSettings;
     BuildAndRunManager *manager = nullptr;
     simulateBlinker(control, dir.path(), &manager);
     ASSERT_NE(manager, nullptr);
@@ -257,6 +260,8 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
 
 TEST_F(ShellTest, ClosingTheProjectWhileTheDownloadWaitsLeavesNothingBehind)
 {
+    // The download options answered are the user's choices, which the IDE keeps.
+    const rest::KeptSettings keptSettings;
     BuildAndRunManager *started = nullptr;
     simulateBlinker(control, dir.path(), &started);
     ASSERT_NE(started, nullptr);

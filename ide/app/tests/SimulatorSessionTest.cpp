@@ -136,6 +136,7 @@ TEST_F(SimulatorSessionTest, StartsTheHostOfTheProjectAndIsReadyOnceItListens)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !ending; }, hostBoundMs));
     EXPECT_EQ(s.ended.count(), 0);
     EXPECT_FALSE(printed().contains(QStringLiteral("Kordaview ended")));
+    control->closeProject();
 }
 
 TEST_F(SimulatorSessionTest, WaitsForAFreeLinkAndStartsAgainOverAHostStillEnding)
@@ -180,6 +181,7 @@ TEST_F(SimulatorSessionTest, WaitsForAFreeLinkAndStartsAgainOverAHostStillEnding
     EXPECT_EQ(s.ended.count(), 0);
     s.session.reset();
     EXPECT_FALSE(printed().contains(QStringLiteral("Kordaview ended")));
+    control->closeProject();
 }
 
 TEST_F(SimulatorSessionTest, AHostEndingByItselfIsReportedWithItsReason)
@@ -221,4 +223,5 @@ TEST_F(SimulatorSessionTest, AHostEndingByItselfIsReportedWithItsReason)
     EXPECT_FALSE(first.session->isRunning());
     EXPECT_EQ(first.ended.count(), 1);
     EXPECT_TRUE(printed().contains(QStringLiteral("Kordaview ended."))) << printed().toStdString();
+    control->closeProject();
 }

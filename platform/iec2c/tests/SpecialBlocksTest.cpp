@@ -141,10 +141,11 @@ TEST(SpecialBlocks, SwitchesWithPreWarning)
     t.cycles = 30;
     auto rows = record(t);
     ASSERT_EQ(rows.size(), 5u);
-    // off for TIL, TI before the end; each edge starts T again
-    EXPECT_EQ(bits(rows[0]), "011111110110001111111111101100");
+    // T is an off delay from the release (cycle 2, 15, 19); off for TIL, TI before its end;
+    // the press at 18 stops T until its release
+    EXPECT_EQ(bits(rows[0]), "011111111011001111111111110110");
     EXPECT_EQ(bits(rows[1]), "011000000000000000000000000000");
-    EXPECT_EQ(bits(rows[2]), "011111110110000000000000000000");
+    EXPECT_EQ(bits(rows[2]), "011111111011000000000000000000");
     // held for TL: permanent light until the next edge
     EXPECT_EQ(bits(rows[3]), "011111111111111111110000000000");
     // a second edge switches off

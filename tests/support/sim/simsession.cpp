@@ -142,6 +142,7 @@ int debugIndex(const std::string &variablesCsv, const std::string &path, bool su
     std::ifstream in(variablesCsv);
     std::string line;
     bool variables = false;
+    int index = 0;
     while (std::getline(in, line)) {
         if (line.rfind("//", 0) == 0) {
             variables = line.find("Variables") != std::string::npos;
@@ -150,12 +151,17 @@ int debugIndex(const std::string &variablesCsv, const std::string &path, bool su
         const size_t a = line.find(';'), b = line.find(';', a + 1), c = line.find(';', b + 1);
         if (!variables || c == std::string::npos)
             continue;
+        // an instance's or an array's own line has no entry in the debug table
+        const std::string kind = line.substr(a + 1, b - a - 1);
+        if (kind == "FB" || kind == "ARRAY")
+            continue;
         const std::string name = line.substr(b + 1, c - b - 1);
         const bool match = suffix ? name.size() >= path.size()
                 && name.compare(name.size() - path.size(), path.size(), path) == 0
                                   : name == path;
         if (match)
-            return std::stoi(line.substr(0, a));
+            return index;
+        ++index;
     }
     return -1;
 }

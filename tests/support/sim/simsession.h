@@ -44,7 +44,8 @@ private:
 // Downloads a file of the type through commands 18 and 19.
 bool sendFile(OnlineClient &c, uint8_t type, const std::vector<uint8_t> &file);
 // The debug index of the variable of a VARIABLES.csv whose path is `path`, or
-// ends in it when `suffix` is set; -1 when none is.
+// ends in it when `suffix` is set, counted as the IDE counts them (without the
+// lines of instances and arrays themselves); -1 when none is.
 int debugIndex(const std::string &variablesCsv, const std::string &path, bool suffix = false);
 // Whether the program folder holds the build's chain (iec2c, Tabwright, the runtime, gcc).
 bool haveBuildChain();

@@ -7,7 +7,6 @@
 
 #include <dlfcn.h>
 
-#include <cmath>
 #include <cstring>
 #include <sstream>
 
@@ -34,6 +33,12 @@ void *lookup(const char *name)
     if (std::strcmp(name, "rand") == 0)
         return reinterpret_cast<void *>(&longestChance);
     return nullptr;
+}
+
+// where an entry's value stands: inputs, outputs and located variables through a cell
+const void *valueOf(const DebugVarDescriptor &d)
+{
+    return d.typeCode >= 20 ? *static_cast<void *const *>(d.value) : d.value;
 }
 
 } // namespace
@@ -125,28 +130,12 @@ const DebugVarDescriptor *SteppedProgram::descriptor(const std::string &path) co
     return &m_vars[at->second];
 }
 
-double SteppedProgram::real(const std::string &path) const
-{
-    const DebugVarDescriptor *d = descriptor(path);
-    if (!d)
-        return NAN;
-    const void *p = d->typeCode >= 20 ? *static_cast<void *const *>(d->value) : d->value;
-    switch (d->typeCode % 20) {
-    case IEC_BASE_REAL:
-        return *static_cast<const float *>(p);
-    case IEC_BASE_LREAL:
-        return *static_cast<const double *>(p);
-    default:
-        return double(value(path));
-    }
-}
-
 long long SteppedProgram::value(const std::string &path) const
 {
     const DebugVarDescriptor *d = descriptor(path);
     if (!d)
         return -999999;
-    const void *p = d->typeCode >= 20 ? *static_cast<void *const *>(d->value) : d->value;
+    const void *p = valueOf(*d);
     switch (d->typeCode % 20) {
     case IEC_BASE_REAL:
         return (long long)*static_cast<const float *>(p);

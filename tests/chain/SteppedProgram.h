@@ -31,13 +31,10 @@ public:
     void runAt(uint64_t ms);
     // Runs the ticks from the next one up to and including `ms`, one a millisecond.
     void runUntil(uint64_t ms);
-    uint64_t now() const { return m_next == 0 ? 0 : m_next - 1; }
 
     // The value of the variable with this IEC path ("CONFIG0.RES0.INSTANCE0.T1.Q"),
-    // integers, BOOL and TIME as they are, REAL and LREAL rounded toward zero.
+    // integers, BOOL and TIME as they are, REAL and LREAL cut toward zero.
     long long value(const std::string &path) const;
-    double real(const std::string &path) const;
-    bool has(const std::string &path) const { return m_index.count(path) != 0; }
     // Everything the build printed, for a failed assertion.
     const std::string &log() const { return m_log; }
 

@@ -61,14 +61,7 @@ std::map<std::string, std::vector<long long>> record(
     return rows;
 }
 
-// A BOOL's values as a string of 0 and 1, one a cycle.
-std::string bits(const std::vector<long long> &row)
-{
-    std::string s;
-    for (long long v : row)
-        s += v ? '1' : '0';
-    return s;
-}
+using twtest::bits;
 
 } // namespace
 

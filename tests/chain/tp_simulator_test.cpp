@@ -11,22 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-namespace {
-
 using Bytes = std::vector<uint8_t>;
-
-int32_t asInt(const Bytes &b)
-{
-    int32_t v = 0;
-    std::memcpy(&v, b.data(), std::min<size_t>(4, b.size()));
-    return v;
-}
-
-} // namespace
 
 TEST(SimulatorPulse, RisingEdgeRightAfterAPulseStartsTheNext)
 {
@@ -58,19 +46,19 @@ TEST(SimulatorPulse, RisingEdgeRightAfterAPulseStartsTheNext)
     ASSERT_TRUE(sendFile(c, 1, flashimage::programImage({{'a', Bytes(32, 7)}}))) << sim.output();
 
     std::vector<Bytes> v;
-    const bool done
-        = eventually([&] { return readVariables(c, indices, v) && v.size() == indices.size() && asInt(v[0]) == 1; });
-    ASSERT_TRUE(done) << "phase " << (v.size() == indices.size() ? asInt(v[7]) : -1) << "\n" << sim.output();
+    const bool done = eventually(
+        [&] { return readVariables(c, indices, v) && v.size() == indices.size() && valueAsInt(v[0]) == 1; });
+    ASSERT_TRUE(done) << "phase " << (v.size() == indices.size() ? valueAsInt(v[7]) : -1) << "\n" << sim.output();
     // the first pulse ended while IN was FALSE: ET is 0
-    EXPECT_EQ(asInt(v[1]), 0);
+    EXPECT_EQ(valueAsInt(v[1]), 0);
     // the rising edge in the next cycle started a new pulse
-    EXPECT_EQ(asInt(v[2]), 1);
+    EXPECT_EQ(valueAsInt(v[2]), 1);
     // the second ended while IN was TRUE: ET holds PT, also five cycles on
-    EXPECT_EQ(asInt(v[3]), 50);
-    EXPECT_EQ(asInt(v[4]), 50);
+    EXPECT_EQ(valueAsInt(v[3]), 50);
+    EXPECT_EQ(valueAsInt(v[4]), 50);
     // IN FALSE after the pulse: ET 0, Q FALSE
-    EXPECT_EQ(asInt(v[5]), 0);
-    EXPECT_EQ(asInt(v[6]), 0);
+    EXPECT_EQ(valueAsInt(v[5]), 0);
+    EXPECT_EQ(valueAsInt(v[6]), 0);
     c.close();
     sim.stop();
 }

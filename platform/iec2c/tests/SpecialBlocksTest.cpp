@@ -1,6 +1,7 @@
 // The special-function blocks of the library run against traces of their
 // documented behaviour: simulated tick, clock and random source.
 #include "ProgramRunner.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -53,13 +54,7 @@ std::vector<std::vector<long long>> record(const Trace &t)
     return rows;
 }
 
-std::string bits(const std::vector<long long> &row)
-{
-    std::string s;
-    for (long long v : row)
-        s += v ? '1' : '0';
-    return s;
-}
+using twtest::bits;
 
 // the values at chosen cycles
 std::map<int, long long> at(const std::vector<long long> &row, std::initializer_list<int> cycles)

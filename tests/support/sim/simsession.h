@@ -53,6 +53,8 @@ bool haveBuildChain();
 bool buildSimulatorProgram(const std::string &B, const std::string &source, std::string &log);
 // Values of the requested debug indices, in request order (command 14).
 bool readVariables(OnlineClient &c, const std::vector<uint32_t> &indices, std::vector<std::vector<uint8_t>> &values);
+// A value of such a read as a signed number of its own size (1, 2 or 4 bytes, little-endian).
+int32_t valueAsInt(const std::vector<uint8_t> &value);
 
 // Whether the start-up load of the controller has ended: the run status
 // (holding register 10800) is run or the newest alarm (10801) is set, as

@@ -27,15 +27,6 @@ Bytes pattern(size_t n)
     return v;
 }
 
-int32_t asInt(const Bytes &b)
-{
-    int32_t v = 0;
-    std::memcpy(&v, b.data(), std::min<size_t>(4, b.size()));
-    if (b.size() == 2)
-        v = int16_t(v);
-    return v;
-}
-
 } // namespace
 
 // A Structured Text program through iec2c, Tabwright and gcc, downloaded and watched online.
@@ -64,7 +55,7 @@ TEST(SimulatorCompiledProgram, LiveValuesOfACompiledProgram)
     ASSERT_TRUE(sendFile(c, 1, flashimage::programImage({{'a', pattern(32)}}))) << sim.output();
 
     std::vector<Bytes> v;
-    ASSERT_TRUE(eventually([&] { return readVariables(c, {uint32_t(total)}, v) && asInt(v[0]) > 10; }))
+    ASSERT_TRUE(eventually([&] { return readVariables(c, {uint32_t(total)}, v) && valueAsInt(v[0]) > 10; }))
         << sim.output();
     uint16_t state = 0;
     EXPECT_EQ(modbus_read_registers(ctx, 10800, 1, &state), 1);
@@ -77,8 +68,9 @@ TEST(SimulatorCompiledProgram, LiveValuesOfACompiledProgram)
     ASSERT_TRUE(c.command(15, write, reply));
     EXPECT_EQ(reply.at(2), 0);
     ASSERT_TRUE(readVariables(c, {uint32_t(total)}, v));
-    const int32_t before = asInt(v[0]);
-    EXPECT_TRUE(eventually([&] { return readVariables(c, {uint32_t(total)}, v) && asInt(v[0]) >= before + 2000; }));
+    const int32_t before = valueAsInt(v[0]);
+    EXPECT_TRUE(
+        eventually([&] { return readVariables(c, {uint32_t(total)}, v) && valueAsInt(v[0]) >= before + 2000; }));
     // Task times of the program's one task.
     ASSERT_TRUE(c.command(5, {0, 5}, reply));
     EXPECT_EQ(reply.at(2), 1);

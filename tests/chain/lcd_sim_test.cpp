@@ -106,13 +106,6 @@ std::string solid(int w, int h)
     return s;
 }
 
-int16_t asInt16(const Bytes &b)
-{
-    int16_t v = 0;
-    std::memcpy(&v, b.data(), std::min<size_t>(2, b.size()));
-    return v;
-}
-
 } // namespace
 
 TEST(SimulatorLcd, CustomPageOpenedEditedAndLeftWithTheKeys)
@@ -147,7 +140,7 @@ TEST(SimulatorLcd, CustomPageOpenedEditedAndLeftWithTheKeys)
                                                    { 'e', noDevices } });
     ASSERT_TRUE(sendFile(c, 1, image)) << sim.output();
     std::vector<Bytes> v;
-    ASSERT_TRUE(eventually([&] { return readVariables(c, { uint32_t(setp) }, v) && asInt16(v[0]) == 42; }))
+    ASSERT_TRUE(eventually([&] { return readVariables(c, { uint32_t(setp) }, v) && valueAsInt(v[0]) == 42; }))
         << sim.output();
     ASSERT_TRUE(shows(sim, { 1, 32, 24, 16 }, rendered(Font8x16, "Run", 24, 16, false, 0))) << sim.output();
 
@@ -174,7 +167,7 @@ TEST(SimulatorLcd, CustomPageOpenedEditedAndLeftWithTheKeys)
     press(sim, 8);
     press(sim, 1);
     press(sim, 512);
-    EXPECT_TRUE(eventually([&] { return readVariables(c, { uint32_t(setp) }, v) && asInt16(v[0]) == 43; }))
+    EXPECT_TRUE(eventually([&] { return readVariables(c, { uint32_t(setp) }, v) && valueAsInt(v[0]) == 43; }))
         << sim.output();
 
     Bytes write = le32(uint32_t(mode));

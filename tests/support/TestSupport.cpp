@@ -74,6 +74,14 @@ bool fileExists(const std::string &path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
+std::string bits(const std::vector<long long> &trace)
+{
+    std::string s;
+    for (long long v : trace)
+        s += v ? '1' : '0';
+    return s;
+}
+
 std::vector<std::string> listDir(const std::string &path)
 {
     std::vector<std::string> names;

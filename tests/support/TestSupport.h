@@ -24,6 +24,8 @@ private:
 void writeFile(const std::string &path, const std::string &bytes);
 std::string readFile(const std::string &path);
 bool fileExists(const std::string &path);
+// A trace of BOOL values (one a cycle) as a string of 0 and 1.
+std::string bits(const std::vector<long long> &trace);
 std::vector<std::string> listDir(const std::string &path);
 
 struct StepResult

@@ -101,8 +101,9 @@ TEST(Run, ConversionsAtTypeLimits)
         {"SINT_TO_USINT(SINT#-1)", "USINT", "255"},
         {"INT_TO_SINT(300)", "SINT", "44"},
         {"UDINT_TO_INT(UDINT#70000)", "INT", "4464"},
-        {"REAL_TO_INT(REAL#2.5)", "INT", "3"},
-        {"REAL_TO_INT(REAL#-2.5)", "INT", "-3"},
+        // to the nearest, a tie to the even neighbour (2.5.1.5.1, table 22 note b)
+        {"REAL_TO_INT(REAL#2.5)", "INT", "2"},
+        {"REAL_TO_INT(REAL#-2.5)", "INT", "-2"},
         {"REAL_TO_SINT(REAL#1000.0)", "SINT", "127"},
         {"LREAL_TO_DINT(LREAL#-1.0E12)", "DINT", "-2147483648"},
         {"REAL_TO_UINT(REAL#-3.0)", "UINT", "0"},

@@ -1,6 +1,7 @@
 // The special-function blocks of the library run against traces of their
 // documented behaviour: simulated tick, clock and random source.
 #include "ProgramRunner.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -53,13 +54,7 @@ std::vector<std::vector<long long>> record(const Trace &t)
     return rows;
 }
 
-std::string bits(const std::vector<long long> &row)
-{
-    std::string s;
-    for (long long v : row)
-        s += v ? '1' : '0';
-    return s;
-}
+using twtest::bits;
 
 // the values at chosen cycles
 std::map<int, long long> at(const std::vector<long long> &row, std::initializer_list<int> cycles)
@@ -141,10 +136,11 @@ TEST(SpecialBlocks, SwitchesWithPreWarning)
     t.cycles = 30;
     auto rows = record(t);
     ASSERT_EQ(rows.size(), 5u);
-    // off for TIL, TI before the end; each edge starts T again
-    EXPECT_EQ(bits(rows[0]), "011111110110001111111111101100");
+    // T is an off delay from the release (cycle 2, 15, 19); off for TIL, TI before its end;
+    // the press at 18 stops T until its release
+    EXPECT_EQ(bits(rows[0]), "011111111011001111111111110110");
     EXPECT_EQ(bits(rows[1]), "011000000000000000000000000000");
-    EXPECT_EQ(bits(rows[2]), "011111110110000000000000000000");
+    EXPECT_EQ(bits(rows[2]), "011111111011000000000000000000");
     // held for TL: permanent light until the next edge
     EXPECT_EQ(bits(rows[3]), "011111111111111111110000000000");
     // a second edge switches off

@@ -139,6 +139,18 @@ bool readVariables(OnlineClient &c, const std::vector<uint32_t> &indices, std::v
     return values.size() == indices.size();
 }
 
+int32_t valueAsInt(const std::vector<uint8_t> &value)
+{
+    uint32_t v = 0;
+    for (size_t i = 0; i < value.size() && i < 4; ++i)
+        v |= uint32_t(value[i]) << (8 * i);
+    if (value.size() == 1)
+        return int8_t(v);
+    if (value.size() == 2)
+        return int16_t(v);
+    return int32_t(v);
+}
+
 int debugIndex(const std::string &variablesCsv, const std::string &path, bool suffix)
 {
     std::ifstream in(variablesCsv);

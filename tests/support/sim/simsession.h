@@ -44,7 +44,8 @@ private:
 // Downloads a file of the type through commands 18 and 19.
 bool sendFile(OnlineClient &c, uint8_t type, const std::vector<uint8_t> &file);
 // The debug index of the variable of a VARIABLES.csv whose path is `path`, or
-// ends in it when `suffix` is set; -1 when none is.
+// ends in it when `suffix` is set, counted as the IDE counts them (without the
+// lines of instances and arrays themselves); -1 when none is.
 int debugIndex(const std::string &variablesCsv, const std::string &path, bool suffix = false);
 // Whether the program folder holds the build's chain (iec2c, Tabwright, the runtime, gcc).
 bool haveBuildChain();
@@ -52,6 +53,8 @@ bool haveBuildChain();
 bool buildSimulatorProgram(const std::string &B, const std::string &source, std::string &log);
 // Values of the requested debug indices, in request order (command 14).
 bool readVariables(OnlineClient &c, const std::vector<uint32_t> &indices, std::vector<std::vector<uint8_t>> &values);
+// A value of such a read as a signed number of its own size (1, 2 or 4 bytes, little-endian).
+int32_t valueAsInt(const std::vector<uint8_t> &value);
 
 // Whether the start-up load of the controller has ended: the run status
 // (holding register 10800) is run or the newest alarm (10801) is set, as

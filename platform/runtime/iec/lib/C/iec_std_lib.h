@@ -212,12 +212,22 @@ __IEC_SHIFTS(WORD, 16)
 __IEC_SHIFTS(DWORD, 32)
 __IEC_SHIFTS(LWORD, 64)
 
-/* REAL to integer: round half away from zero (or truncate), saturate at the limits */
+/* to the nearest integer, a tie to the even one (IEC 60559's default) */
+static inline double __iec_round_even(double x)
+{
+    double r = floor(x);
+    const double d = x - r; /* exact: r is x without its fraction */
+    if (d > 0.5 || (d == 0.5 && r - 2.0 * floor(r * 0.5) != 0.0))
+        r += 1.0;
+    return r;
+}
+
+/* REAL to integer: round to nearest, ties to even (or truncate), saturate at the limits; NaN gives 0 */
 static inline long long __iec_real_to_int(double x, double lo, double hi, int truncate)
 {
     if (x != x)
         return 0;
-    double r = truncate ? trunc(x) : (x < 0 ? ceil(x - 0.5) : floor(x + 0.5));
+    double r = truncate ? trunc(x) : __iec_round_even(x);
     if (r <= lo)
         return (long long)lo;
     if (r >= hi)
@@ -229,7 +239,7 @@ static inline unsigned long long __iec_real_to_uint(double x, double hi, int tru
 {
     if (x != x || x <= 0)
         return 0;
-    double r = truncate ? trunc(x) : floor(x + 0.5);
+    double r = truncate ? trunc(x) : __iec_round_even(x);
     if (r >= hi)
         return hi >= 1.8e19 ? 0xffffffffffffffffULL : (unsigned long long)hi;
     return (unsigned long long)r;

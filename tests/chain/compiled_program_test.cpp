@@ -112,9 +112,9 @@ TEST(SimulatorCompiledProgram, VariablesAfterABlockAndAnArrayReadByTheirDebugInd
     std::vector<Bytes> v;
     // From the fourth cycle on every element holds 40.
     ASSERT_TRUE(eventually([&] {
-        return readVariables(c, {uint32_t(early), uint32_t(late), uint32_t(ticks)}, v) && asInt(v[2]) > 8;
+        return readVariables(c, {uint32_t(early), uint32_t(late), uint32_t(ticks)}, v) && valueAsInt(v[2]) > 8;
     })) << sim.output();
-    EXPECT_EQ(asInt(v[0]), 7);
-    EXPECT_EQ(asInt(v[1]), 1000);
+    EXPECT_EQ(valueAsInt(v[0]), 7);
+    EXPECT_EQ(valueAsInt(v[1]), 1000);
     sim.stop();
 }

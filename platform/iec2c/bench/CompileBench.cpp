@@ -306,7 +306,9 @@ void printShapes()
     if (ShapeFigures().empty())
         return;
     std::printf("\ngcc processor time per line of the program (the floor, gcc on a program of no lines, subtracted):\n");
-    for (auto &[key, sizes] : ShapeFigures()) {
+    for (auto &entry : ShapeFigures()) {
+        const auto &key = entry.first;
+        auto &sizes = entry.second;
         if (!sizes.count(0) || !sizes.count(1000) || !sizes.count(10000))
             continue;
         const double fixed = sizes[0].cpuSeconds;

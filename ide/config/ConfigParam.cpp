@@ -321,9 +321,10 @@ QVariant ConfigParam::textToValue(const QString &text) const
         n = text == QLatin1String("True") ? 1 : 0;
         break;
     case DateTime: {
-        const QVariant v = fromBytes(m_dataType, IecType::valueToBytes(text, IecType::DT));
-        n = v.toLongLong();
-        ok = true;
+        // A date and time the controller's 32-bit seconds cannot hold is no value, not 1970.
+        QByteArray image;
+        ok = IecType::checkValue(text, IecType::DT, 0, &image).isEmpty();
+        n = ok ? fromBytes(m_dataType, image).toLongLong() : 0;
         break;
     }
     default:
@@ -429,8 +430,10 @@ QString ConfigParam::refusal(const QString &text) const
             return QStringLiteral("%1 is no number with one decimal that this value can hold").arg(shown);
         case Boolean:
             return QStringLiteral("%1 is neither True nor False").arg(shown);
-        case DateTime:
-            return QStringLiteral("%1 is no date and time such as DT#2024-01-01-12:00:00").arg(shown);
+        case DateTime: {
+            QByteArray image;
+            return IecType::checkValue(text, IecType::DT, 0, &image);
+        }
         default:
             return QStringLiteral("%1 is no whole number of this value's width").arg(shown);
         }

@@ -106,26 +106,6 @@ QString texts(const QList<QModelIndex> &cells)
     return t.join(QLatin1Char(' '));
 }
 
-// A variable of the POU's table dragged into the watch window, as the table's start of a drag carries it.
-void dropFromTable(QTableView *table, WatchWindowView *watch, const QString &name)
-{
-    QModelIndex cell;
-    for (int r = 0; r < table->model()->rowCount() && !cell.isValid(); ++r)
-        if (table->model()->index(r, 0).data().toString() == name)
-            cell = table->model()->index(r, 0);
-    ASSERT_TRUE(cell.isValid()) << name.toStdString();
-    table->scrollTo(cell);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(cell).center());
-    std::unique_ptr<QMimeData> mime(table->model()->mimeData(table->selectionModel()->selectedIndexes()));
-    ASSERT_TRUE(mime);
-    const QPoint p(10, 10);
-    QDragEnterEvent enter(p, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(watch->viewport(), &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent dropped(p, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(watch->viewport(), &dropped);
-}
-
 class LiveRoad : public ::testing::Test
 {
 protected:
@@ -241,7 +221,7 @@ TEST_F(LiveRoad, ButtonsStayAndEveryWatchRowShowsItsValue)
     auto *table = qobject_cast<QTableView *>(editor->varTableView());
     ASSERT_TRUE(table);
     for (int drop = 0; drop < 2; ++drop)
-        ASSERT_NO_FATAL_FAILURE(dropFromTable(table, watch, QStringLiteral("Timer")));
+        ASSERT_NO_FATAL_FAILURE(dropFromVarTable(table, watch, QStringLiteral("Timer")));
     const QList<QModelIndex> presets = valueCells(rows, QStringLiteral("PT"));
     ASSERT_EQ(presets.size(), 2) << "the timer's members in two groups";
     EXPECT_TRUE(QTest::qWaitFor([&] { return allShown(presets); }, 20000)) << texts(presets).toStdString();
@@ -350,7 +330,7 @@ TEST_F(LiveValuesRoad, ElementsAreRowsAndARefusedWriteSaysWhy)
     auto *table = qobject_cast<QTableView *>(editor->varTableView());
     ASSERT_TRUE(table);
     for (const char *name : {"Levels", "Span", "Ratio"})
-        ASSERT_NO_FATAL_FAILURE(dropFromTable(table, watch, QLatin1String(name)));
+        ASSERT_NO_FATAL_FAILURE(dropFromVarTable(table, watch, QLatin1String(name)));
 
     // The array: one row per element, each with its live value.
     const QList<QModelIndex> groups = valueCells(rows, QStringLiteral("main.Levels"));

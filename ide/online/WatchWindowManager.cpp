@@ -323,8 +323,14 @@ void WatchWindowManager::addVariable(const QString &path)
     WatchItem *group = createPouItem(path, nullptr);
     topLevelItems.append(group);
     fillGroup(group, type, path, 1);
-    if (group->children.isEmpty())
+    // An array (of blocks too) is listed by its elements: the build names no member of the array itself.
+    bool known = false;
+    walk(group->children, [&known](const WatchItem *item) { known = known || item->varIndex >= 0; });
+    if (!known && !elementsOf(path).isEmpty()) {
+        qDeleteAll(group->children);
+        group->children.clear();
         addElementRows(group, path);
+    }
 }
 
 QMap<qint32, QString> WatchWindowManager::elementsOf(const QString &path) const

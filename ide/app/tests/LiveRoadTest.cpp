@@ -153,7 +153,8 @@ protected:
         text.replace(at, at + R"(
       <variable name="Levels"><type><array><dimension lower="1" upper="3"/><baseType><INT/></baseType></array></type></variable>
       <variable name="Span"><type><TIME/></type></variable>
-      <variable name="Ratio"><type><REAL/></type></variable>)");
+      <variable name="Ratio"><type><REAL/></type></variable>
+      <variable name="Timers"><type><array><dimension lower="1" upper="2"/><baseType><derived name="TON"/></baseType></array></type></variable>)");
         ASSERT_TRUE(plc.open(QIODevice::WriteOnly | QIODevice::Truncate));
         plc.write(text);
         plc.close();
@@ -329,7 +330,7 @@ TEST_F(LiveValuesRoad, ElementsAreRowsAndARefusedWriteSaysWhy)
     ASSERT_TRUE(rows);
     auto *table = qobject_cast<QTableView *>(editor->varTableView());
     ASSERT_TRUE(table);
-    for (const char *name : {"Levels", "Span", "Ratio"})
+    for (const char *name : {"Levels", "Span", "Ratio", "Timers"})
         ASSERT_NO_FATAL_FAILURE(dropFromVarTable(table, watch, QLatin1String(name)));
 
     // The array: one row per element, each with its live value.
@@ -341,6 +342,18 @@ TEST_F(LiveValuesRoad, ElementsAreRowsAndARefusedWriteSaysWhy)
     for (int r = 0; r < 3; ++r)
         names << rows->index(r, 0, group).data().toString();
     EXPECT_EQ(names, (QStringList {"[1]", "[2]", "[3]"}));
+    // An array of blocks: each element's members, live like the rest.
+    const QList<QModelIndex> blocks = valueCells(rows, QStringLiteral("main.Timers"));
+    ASSERT_EQ(blocks.size(), 1);
+    const QModelIndex timers = blocks.first().sibling(blocks.first().row(), 0);
+    QStringList members;
+    for (int r = 0; r < rows->rowCount(timers); ++r)
+        members << rows->index(r, 0, timers).data().toString();
+    for (const char *member : {"[1].IN", "[1].PT", "[1].Q", "[1].ET", "[2].IN", "[2].PT", "[2].Q", "[2].ET"})
+        EXPECT_TRUE(members.contains(QLatin1String(member))) << member << " of " << members.join(' ').toStdString();
+    const QModelIndex preset = rows->index(members.indexOf(QStringLiteral("[2].PT")), 1, timers);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preset.data().toString() == QLatin1String("T#0d"); }, 20000))
+        << preset.data().toString().toStdString();
     const QModelIndex second = rows->index(1, 1, group);
     EXPECT_TRUE(QTest::qWaitFor([&] { return second.data().toString() == QLatin1String("0"); }, 20000))
         << second.data().toString().toStdString();

@@ -20,8 +20,10 @@ MonitorValue ProjectLiveValues::value(int debugIndex) const
     return none;
 }
 
-int ProjectLiveValues::writeValue(int debugIndex, const QString &text)
+int ProjectLiveValues::writeValue(int debugIndex, const QString &text, QString *refusal)
 {
     Montior *monitor = m_control.getMonitor();
-    return monitor ? monitor->writeVariableValue(debugIndex, text) : -1;
+    if (!monitor && refusal)
+        *refusal = QStringLiteral("no project is open");
+    return monitor ? monitor->writeVariableValue(debugIndex, text, refusal) : -1;
 }

@@ -14,7 +14,7 @@ public:
 
     int debugIndex(const QString &upperPath) const override;
     MonitorValue value(int debugIndex) const override;
-    int writeValue(int debugIndex, const QString &text) override;
+    int writeValue(int debugIndex, const QString &text, QString *refusal) override;
 
 private:
     const MainProcessControl &m_control;

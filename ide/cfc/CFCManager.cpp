@@ -76,7 +76,7 @@ public:
         none.missing = true;
         return none;
     }
-    int writeValue(int, const QString &) override { return -1; }
+    int writeValue(int, const QString &, QString *) override { return -1; }
 };
 } // namespace
 

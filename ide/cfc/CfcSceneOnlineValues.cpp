@@ -169,8 +169,12 @@ void CfcSceneOnlineValues::writeVariableAt(const QPoint &point)
             current = full;
     }
     bool ok = false;
-    const QString text = manager->prompts().text(nullptr, CFCgraphicsScene::tr("Writes a variable value"),
-                                                 key + QLatin1Char(':'), QLineEdit::Normal, current, &ok);
-    if (ok && !text.isEmpty())
-        source.writeValue(index, text);
+    const QString title = CFCgraphicsScene::tr("Writes a variable value");
+    const QString text = manager->prompts().text(nullptr, title, key + QLatin1Char(':'), QLineEdit::Normal, current, &ok);
+    // OK on the offered text changes nothing: the controller keeps what it holds.
+    if (!ok || text.isEmpty() || text == current)
+        return;
+    QString refusal;
+    if (source.writeValue(index, text, &refusal) == -1 && !refusal.isEmpty())
+        manager->prompts().warning(nullptr, title, key + QStringLiteral(": ") + refusal);
 }

@@ -70,6 +70,10 @@ public:
     void refreshVisibleParameters(ConfigParamComponent *component);
     void setOnline(bool connected);
 
+signals:
+    // A value typed on the page was not taken: the parameter's name and why.
+    void valueRefused(const QString &name, const QString &reason);
+
 public slots:
     void handleReadParameter();
     void handleWriteParameter();

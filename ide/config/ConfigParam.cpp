@@ -321,9 +321,10 @@ QVariant ConfigParam::textToValue(const QString &text) const
         n = text == QLatin1String("True") ? 1 : 0;
         break;
     case DateTime: {
-        const QVariant v = fromBytes(m_dataType, IecType::valueToBytes(text, IecType::DT));
-        n = v.toLongLong();
-        ok = true;
+        // A date and time the controller's 32-bit seconds cannot hold is no value, not 1970.
+        QByteArray image;
+        ok = IecType::checkValue(text, IecType::DT, 0, &image).isEmpty();
+        n = ok ? fromBytes(m_dataType, image).toLongLong() : 0;
         break;
     }
     default:
@@ -405,6 +406,44 @@ bool ConfigParam::assignFromText(QVariant &target, const QString &text) const
     }
     target = v;
     return true;
+}
+
+QString ConfigParam::refusal(const QString &text) const
+{
+    QVariant scratch;
+    if (assignFromText(scratch, text))
+        return QString();
+    const QString shown = QLatin1Char('"') + text + QLatin1Char('"');
+    if (m_dataType == String)
+        return QStringLiteral("%1 has %2 characters; this value holds at most %3").arg(shown).arg(text.size()).arg(m_stringLength);
+    if (!textToValue(text).isValid()) {
+        switch (m_displayType) {
+        case Enum: {
+            QStringList names;
+            for (const auto &o : m_valueOptions)
+                names << o.second;
+            return QStringLiteral("%1 is none of the choices: %2").arg(shown, names.join(QStringLiteral(", ")));
+        }
+        case HEX:
+            return QStringLiteral("%1 is no hexadecimal number of this value's width").arg(shown);
+        case Decimal:
+            return QStringLiteral("%1 is no number with one decimal that this value can hold").arg(shown);
+        case Boolean:
+            return QStringLiteral("%1 is neither True nor False").arg(shown);
+        case DateTime: {
+            QByteArray image;
+            return IecType::checkValue(text, IecType::DT, 0, &image);
+        }
+        default:
+            return QStringLiteral("%1 is no whole number of this value's width").arg(shown);
+        }
+    }
+    const QString low = m_minimum.isValid() ? limitToText(m_minimum) : QString();
+    const QString high = m_maximum.isValid() ? limitToText(m_maximum) : QString();
+    if (!low.isEmpty() && !high.isEmpty())
+        return QStringLiteral("%1 is outside the range %2 to %3").arg(shown, low, high);
+    return !low.isEmpty() ? QStringLiteral("%1 is below the minimum %2").arg(shown, low)
+                          : QStringLiteral("%1 is above the maximum %2").arg(shown, high);
 }
 
 QString ConfigParam::addressText() const

@@ -63,6 +63,8 @@ public:
     QString valueToText(const QVariant &value) const;
     QString limitToText(const QVariant &value) const;
     bool assignFromText(QVariant &target, const QString &text) const;
+    // Why assignFromText refuses the text, in words; empty when it takes it.
+    QString refusal(const QString &text) const;
     bool setConfigValue(const QString &text) { return assignFromText(m_configValue, text); }
     bool setSetValue(const QString &text) { return assignFromText(m_setValue, text); }
     QString setValueText() const { return valueToText(m_setValue); }

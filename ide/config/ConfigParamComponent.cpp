@@ -15,6 +15,8 @@ ConfigParamComponent::ConfigParamComponent(CommissioningCategoryNode *node, Comm
     : m_node(node), m_manager(manager), m_mdiArea(mdiArea)
 {
     m_model = new ConfigParamModel(node, this, nullptr);
+    if (manager)
+        QObject::connect(m_model, &ConfigParamModel::valueRefused, manager, &CommissioningManager::valueRefused);
     for (CommissioningCategoryNode *child : node->children)
         m_children.append(new ConfigParamComponent(child, manager, mdiArea));
 }

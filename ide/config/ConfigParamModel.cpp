@@ -93,8 +93,11 @@ bool ConfigParamModel::setData(const QModelIndex &index, const QVariant &value, 
     if (text == old)
         return false;
     // A text the parameter refuses is no edit: no step, nothing written.
-    if (!p->setSetValue(text))
+    if (!p->setSetValue(text)) {
+        if (!replaying)
+            emit valueRefused(p->name(), p->refusal(text));
         return false;
+    }
     if (role == Qt::EditRole && !replaying)
         pushEdit(index, text, old);
     if (m_component && m_component->isOnlineEditing()) {

@@ -41,6 +41,10 @@ public:
     void setEditingRow(int row) { m_editingRow = row; }
     CommissioningCategoryNode *node() const { return m_node; }
 
+signals:
+    // A value typed into the table was not taken: the parameter's name and why.
+    void valueRefused(const QString &name, const QString &reason);
+
 private:
     CommissioningCategoryNode *m_node;
     ConfigParamComponent *m_component;

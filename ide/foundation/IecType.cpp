@@ -132,6 +132,14 @@ QByteArray IecType::iecStringToBytes(const IEC_STRING &value)
     return QByteArray(reinterpret_cast<const char *>(&value), int(sizeof value));
 }
 
+QByteArray IecType::littleEndian(quint64 v, int width)
+{
+    QByteArray out(width, '\0');
+    for (int i = 0; i < width; ++i)
+        out[i] = char((v >> (8 * i)) & 0xFF);
+    return out;
+}
+
 quint32 IecType::bytesToUInt32(const QByteArray &bytes)
 {
     quint32 v = 0;

@@ -59,12 +59,21 @@ public:
     static QByteArray valueToBytes(const QString &text, int type);
     // TIME, TOD, DATE or DT literal -> 4 bytes little-endian; 0 when none fits.
     static QByteArray parseLiteral(const QString &text);
+    // A value a user typed -> the image the controller holds for it. Empty when the type
+    // holds it (the image is set), else why not, in words (the image is left alone).
+    // stringBytes: the most bytes a STRING takes, its declared length (at most 126).
+    static QString checkValue(const QString &text, int type, int stringBytes, QByteArray *image);
+    // The bytes a declared type text gives a STRING ("STRING" 126, "STRING[10]" and
+    // "STRING(10)" 10); -1 for any other type text.
+    static int declaredStringBytes(const QString &typeText);
 
     static IEC_STRING toIecString(const QString &text);
     static QString fromIecString(const IEC_STRING &value);
     static IEC_STRING bytesToIecString(const QByteArray &bytes);
     static QByteArray iecStringToBytes(const IEC_STRING &value);
     static quint32 bytesToUInt32(const QByteArray &bytes);
+    // The lowest width bytes of v, little-endian: a value image.
+    static QByteArray littleEndian(quint64 v, int width);
 
     // Decimals of REAL and LREAL texts; the shell keeps it in step with the
     // setting "float/lastDeicmalNum". Read from any thread.

@@ -1,5 +1,6 @@
 #include "IecType.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -61,19 +62,53 @@ void calendarDate(quint32 seconds, int &year, int &month, int &day)
     day = int(n) - ends[month - 1] + 1;
 }
 
+// The fewest significant digits that read back as the value held, in fixed notation
+// padded to the decimals setting; in exponent form where the setting would show a
+// value other than 0 as 0, or where fixed notation would run to many digits.
 QString formatReal(double value, bool single)
 {
-    const QByteArray rounded = QByteArray::number(value, 'g', 10);
-    double back = 0;
-    if (single)
-        back = double(rounded.toFloat());
-    else
-        back = rounded.toDouble();
-    return QString::number(back, 'f', qMax(0, IecType::floatDecimals()));
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    const int decimals = qMax(0, IecType::floatDecimals());
+    QByteArray text;
+    if (value == 0) {
+        text = std::signbit(value) ? QByteArrayLiteral("-0") : QByteArrayLiteral("0");
+    } else {
+        QByteArray digits;
+        for (int p = 1; p <= 17; ++p) {
+            digits = QByteArray::number(value, 'e', p - 1);
+            // Read back as an online write reads it: the decimal number, then rounded to the type.
+            if (single ? float(digits.toDouble()) == float(value) : digits.toDouble() == value)
+                break;
+        }
+        const int e = digits.indexOf('e');
+        const int exponent = digits.mid(e + 1).toInt();
+        const QByteArray mantissa = digits.left(e);
+        const int significant = mantissa.count() - (mantissa.contains('.') ? 1 : 0) - (value < 0 ? 1 : 0);
+        double shown = 0.5;
+        for (int i = 0; i < decimals; ++i)
+            shown /= 10;
+        if (std::fabs(value) < shown || exponent >= 16) {
+            text = mantissa.contains('.') ? mantissa : mantissa + ".0";
+            return QString::fromLatin1(text + 'E' + QByteArray::number(exponent));
+        }
+        text = QByteArray::number(value, 'f', qMax(0, significant - 1 - exponent));
+    }
+    const int point = text.indexOf('.');
+    const int have = point < 0 ? 0 : text.size() - point - 1;
+    if (have < decimals)
+        text += (point < 0 ? QByteArray(".") : QByteArray()) + QByteArray(decimals - have, '0');
+    return QString::fromLatin1(text);
 }
 
-QString formatTime(quint32 v)
+// TIME is signed: a negative duration shows as T#- and its magnitude.
+QString formatTime(quint32 raw)
 {
+    const bool negative = qint32(raw) < 0;
+    const quint32 v = negative ? quint32(0) - raw : raw;
+    const char *sign = negative ? "-" : "";
     char area[126];
     const quint32 s = v / 1000u;
     const quint32 ms = v % 1000u;
@@ -81,21 +116,21 @@ QString formatTime(quint32 v)
     const quint32 r1 = s % 86400u;
     int n = 0;
     if (r1 == 0 && ms == 0) {
-        n = formatToBuffer(area, "T#%dd", d);
+        n = formatToBuffer(area, "T#%s%dd", sign, d);
     } else {
         const int h = int(r1 / 3600u);
         const quint32 r2 = r1 % 3600u;
         if (r2 == 0 && ms == 0) {
-            n = formatToBuffer(area, "T#%dd%dh", d, h);
+            n = formatToBuffer(area, "T#%s%dd%dh", sign, d, h);
         } else {
             const int m = int(r2 / 60u);
             const int sec = int(r2 % 60u);
             if (sec == 0 && ms == 0)
-                n = formatToBuffer(area, "T#%dd%dh%dm", d, h, m);
+                n = formatToBuffer(area, "T#%s%dd%dh%dm", sign, d, h, m);
             else if (ms == 0)
-                n = formatToBuffer(area, "T#%dd%dh%dm%ds", d, h, m, sec);
+                n = formatToBuffer(area, "T#%s%dd%dh%dm%ds", sign, d, h, m, sec);
             else
-                n = formatToBuffer(area, "T#%dd%dh%dm%ds%dms", d, h, m, sec, int(ms));
+                n = formatToBuffer(area, "T#%s%dd%dh%dm%ds%dms", sign, d, h, m, sec, int(ms));
         }
     }
     return bufferText(area, n);

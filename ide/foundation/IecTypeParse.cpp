@@ -8,14 +8,6 @@
 
 namespace {
 
-QByteArray littleEndian(quint64 v, int width)
-{
-    QByteArray out(width, '\0');
-    for (int i = 0; i < width; ++i)
-        out[i] = char((v >> (8 * i)) & 0xFF);
-    return out;
-}
-
 // Reads digits from the end towards the prefix; the visit stops once the
 // bit position passes 63.
 quint64 readBased(const quint8 *c, int len, int start, int bitsPerDigit)
@@ -242,7 +234,7 @@ QByteArray IecType::parseLiteral(const QString &text)
     m = dtRe.match(text);
     if (m.hasMatch())
         value = quint64(dateSeconds(m)) + quint32(todMs(m, 4)) / 1000u;
-    return littleEndian(quint32(value), 4);
+    return IecType::littleEndian(quint32(value), 4);
 }
 
 QByteArray IecType::valueToBytes(const QString &text, int type)
@@ -267,19 +259,19 @@ QByteArray IecType::valueToBytes(const QString &text, int type)
         const float f = float(d);
         quint32 bits;
         std::memcpy(&bits, &f, 4);
-        return littleEndian(bits, 4);
+        return IecType::littleEndian(bits, 4);
     }
     case LREAL: {
         const double d = realRule(s);
         quint64 bits;
         std::memcpy(&bits, &d, 8);
-        return littleEndian(bits, 8);
+        return IecType::littleEndian(bits, 8);
     }
     case BOOL:
-        return littleEndian(booleanRule(s), 1);
+        return IecType::littleEndian(booleanRule(s), 1);
     case STRING:
         return iecStringToBytes(s);
     default:
-        return littleEndian(integerRule(s), typeSize(type));
+        return IecType::littleEndian(integerRule(s), typeSize(type));
     }
 }

@@ -1156,16 +1156,27 @@ bool LdGraphicsScene::writeVariableInteractively(const QString &name)
     if (v.missing)
         return false; // a value must have been read before it is written
     QString text = v.text;
-    if (text.startsWith(QLatin1String("T#")))
-        text = normalizeTimeLiteral(text);
+    if (text.startsWith(QLatin1String("T#"))) {
+        // An unmatched literal is offered as it was, not as zero.
+        bool matched = false;
+        const QString full = normalizeTimeLiteral(text, &matched);
+        if (matched)
+            text = full;
+    }
     const QString title = QObject::tr("Writes a variable value");
     const QString label = key + QLatin1Char(':');
     bool accepted = false;
+    const QString offered = text;
     text = m_manager->prompts().text(nullptr, title, label, QLineEdit::Normal, text, &accepted);
-    if (!accepted || text.isEmpty())
+    // OK on the offered text changes nothing: the controller keeps what it holds.
+    if (!accepted || text.isEmpty() || text == offered)
         return false;
-    if (source->writeValue(index, text) == -1) {
-        m_manager->reportMessage(QStringLiteral("error: write of %1 failed").arg(key));
+    QString refusal;
+    if (source->writeValue(index, text, &refusal) == -1) {
+        m_manager->reportMessage(QStringLiteral("error: write of %1 failed").arg(key)
+                                 + (refusal.isEmpty() ? QString() : QStringLiteral(": ") + refusal));
+        if (!refusal.isEmpty())
+            m_manager->prompts().warning(nullptr, title, key + QStringLiteral(": ") + refusal);
         return false;
     }
     return true;

@@ -10,8 +10,11 @@
 #include <QHash>
 #include <QObject>
 
+#include <functional>
+
 class ModbusController;
 class VarCsvToMap;
+struct CompiledVarInfo;
 
 class Montior : public QObject
 {
@@ -23,8 +26,11 @@ public:
     void buildRequestList();
     void requestVariableValues(const QList<int> &indices);
     // 0 when the write was handed to the link, -1 when not (no link, unknown
-    // index, or a text that is no value of the variable's type).
-    int writeVariableValue(int index, const QString &valueText);
+    // index, or a text that is no value the variable can hold: *refusal says why).
+    int writeVariableValue(int index, const QString &valueText, QString *refusal = nullptr);
+    // The declared type text of an upper-case variable path ("STRING[10]"), for the
+    // length a STRING takes; none known holds 126 bytes.
+    void setDeclaredTypes(std::function<QString(const QString &)> lookup) { declaredType = std::move(lookup); }
     MonitorValue valueOf(int index) const;
 
     // The raw image the controller stores for a value of the type; false for a
@@ -40,8 +46,10 @@ signals:
 
 private:
     bool linkUp() const;
+    int declaredStringBytes(const CompiledVarInfo &info) const;
 
     QHash<qint32, MonitorValue> values;
     ModbusController *controller;
     const VarCsvToMap &compiled;
+    std::function<QString(const QString &)> declaredType;
 };

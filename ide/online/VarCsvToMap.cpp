@@ -139,7 +139,8 @@ void VarCsvToMap::parseVariableLine(const QString &line, int &index)
     info.index = mine;
     info.type = type;
     info.kind = kind;
-    varsByName.insert(displayPath(f.at(2)), info);
+    info.path = displayPath(f.at(2));
+    varsByName.insert(info.path, info);
     varsByIndex.insert(mine, info);
 }
 

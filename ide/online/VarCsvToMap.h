@@ -16,6 +16,7 @@ struct CompiledVarInfo
     qint32 index = -1;
     qint32 type = 0;
     qint32 kind = 0; // 1 IN, 2 OUT, 3 VAR, 4 EXT, 5 MEM
+    QString path;    // upper-case display path
 };
 
 class VarCsvToMap : public QObject, public CompiledInstanceTable

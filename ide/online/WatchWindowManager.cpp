@@ -247,6 +247,25 @@ void WatchWindowManager::resolveVariableIndices()
         if (item->itemType == VarItem)
             item->varIndex = lookupVarIndex(item->varName);
     });
+    // An array or structure dropped before its build gets its elements from the build.
+    QList<WatchItem *> empty;
+    for (WatchItem *item : qAsConst(topLevelItems)) {
+        const bool without = item->itemType == PouItem ? item->children.isEmpty() : item->varIndex < 0;
+        if (without && !elementsOf(item->itemType == PouItem ? item->name : item->varName).isEmpty())
+            empty.append(item);
+    }
+    if (empty.isEmpty())
+        return;
+    if (model)
+        model->beginResetModelPublic();
+    for (WatchItem *item : qAsConst(empty)) {
+        if (item->itemType == VarItem)
+            becomeElementGroup(item);
+        else
+            addElementRows(item, item->name);
+    }
+    if (model)
+        model->endResetModelPublic();
 }
 
 QString WatchWindowManager::memberType(const QString &typeName, const QString &memberName) const
@@ -280,30 +299,83 @@ void WatchWindowManager::addVariable(const QString &path)
     const QStringList parts = path.split(QLatin1Char('.'));
     if (parts.size() == 1) {
         for (const WatchItem *item : topLevelItems) {
-            if (item->itemType == VarItem && item->name == path)
+            if (item->name == path)
                 return;
         }
-        topLevelItems.append(createVarItem(path, path, true, nullptr));
+        WatchItem *item = createVarItem(path, path, true, nullptr);
+        topLevelItems.append(item);
+        // A global array or structure shows its elements.
+        if (item->varIndex < 0)
+            becomeElementGroup(item);
         return;
     }
     const QString type = resolveVariableType(path);
     // An instance's external reference (a global a ladder body names) is a value of its own.
     const bool external = type.isEmpty() && compiled && compiled->varsByName.value(path.toUpper()).kind == 4;
     if (isElementary(type) || external) {
-        topLevelItems.append(createVarItem(path, path, true, nullptr));
+        WatchItem *item = createVarItem(path, path, true, nullptr);
+        topLevelItems.append(item);
+        // An array's declared type is its elements'.
+        if (item->varIndex < 0)
+            becomeElementGroup(item);
         return;
     }
     WatchItem *group = createPouItem(path, nullptr);
     topLevelItems.append(group);
     fillGroup(group, type, path, 1);
+    // An array (of blocks too) is listed by its elements: the build names no member of the array itself.
+    bool known = false;
+    walk(group->children, [&known](const WatchItem *item) { known = known || item->varIndex >= 0; });
+    if (!known && !elementsOf(path).isEmpty()) {
+        qDeleteAll(group->children);
+        group->children.clear();
+        addElementRows(group, path);
+    }
+}
+
+QMap<qint32, QString> WatchWindowManager::elementsOf(const QString &path) const
+{
+    // The build lists an array's elements and a structure's members by their paths
+    // ("MAIN.A[1]", "MAIN.S.X"), in the order of their debug indices.
+    QMap<qint32, QString> elements;
+    if (!compiled)
+        return elements;
+    const QString upper = path.toUpper();
+    for (auto it = compiled->varsByName.constBegin(); it != compiled->varsByName.constEnd(); ++it) {
+        const QString &name = it.key();
+        if (name.size() > upper.size() && name.startsWith(upper)
+            && (name.at(upper.size()) == QLatin1Char('[') || name.at(upper.size()) == QLatin1Char('.')))
+            elements.insert(it.value().index, name);
+    }
+    return elements;
+}
+
+bool WatchWindowManager::addElementRows(WatchItem *group, const QString &path)
+{
+    const QString upper = path.toUpper();
+    const QMap<qint32, QString> elements = elementsOf(path);
+    for (const QString &name : elements) {
+        QString shown = name.mid(upper.size());
+        if (shown.startsWith(QLatin1Char('.')))
+            shown.remove(0, 1);
+        group->children.append(createVarItem(name, shown, true, group));
+    }
+    return !elements.isEmpty();
+}
+
+void WatchWindowManager::becomeElementGroup(WatchItem *item)
+{
+    item->itemType = PouItem;
+    if (!addElementRows(item, item->varName))
+        item->itemType = VarItem;
 }
 
 void WatchWindowManager::insertVariable(const QString &path)
 {
-    // A second drop of the same global adds nothing and must announce nothing.
+    // A second drop of the same global (a value, an array's group) adds nothing and must announce nothing.
     if (!path.contains(QLatin1Char('.'))) {
         for (const WatchItem *item : topLevelItems) {
-            if (item->itemType == VarItem && item->name == path)
+            if (item->name == path)
                 return;
         }
     }
@@ -346,10 +418,12 @@ void WatchWindowManager::fillGroup(WatchItem *group, const QString &typeName, co
         return;
     for (const Variable *v : pou->variableTableManager()->variablesRef()) {
         const QString memberPath = path + QLatin1Char('.') + v->name();
-        if (isElementary(v->type()))
-            group->children.append(
-                createVarItem(memberPath, v->name(), v->varClass() != QLatin1String("VAR"), group));
-        else
+        if (isElementary(v->type())) {
+            WatchItem *item = createVarItem(memberPath, v->name(), v->varClass() != QLatin1String("VAR"), group);
+            group->children.append(item);
+            if (item->varIndex < 0)
+                becomeElementGroup(item);
+        } else
             addMembers(v->type(), memberPath, group, depth);
     }
 }
@@ -360,12 +434,18 @@ void WatchWindowManager::addMembers(const QString &typeName, const QString &path
     if (parts.size() < 2 || depth >= maxDepth)
         return;
     PlcPou *pou = openProject ? openProject->findPou(typeName) : nullptr;
-    if (pou && !qobject_cast<PlcFb *>(pou))
-        return;
-    if (!pou) {
-        PouInterfaceStore *store = blockStore();
-        if (!store || !store->blockDescription(typeName).isFunctionBlock)
+    PouInterfaceStore *store = pou ? nullptr : blockStore();
+    if ((pou && !qobject_cast<PlcFb *>(pou)) || (!pou && (!store || !store->blockDescription(typeName).isFunctionBlock))) {
+        // An array or a structure: its elements as the build lists them.
+        if (elementsOf(path).isEmpty())
             return;
+        WatchItem *group = createPouItem(parts.last(), parentItem);
+        if (parentItem)
+            parentItem->children.append(group);
+        else
+            topLevelItems.append(group);
+        addElementRows(group, path);
+        return;
     }
     WatchItem *group = createPouItem(parts.last(), parentItem);
     if (parentItem)
@@ -483,10 +563,14 @@ void WatchWindowManager::clearValues()
         model->allValuesChanged();
 }
 
-void WatchWindowManager::writeValue(qint32 index, const QString &valueText)
+void WatchWindowManager::writeValue(qint32 index, const QString &valueText, const QString &name)
 {
-    if (monitor)
-        monitor->writeVariableValue(index, valueText);
+    QString refusal = tr("live debugging is off");
+    if (index < 0)
+        refusal = tr("the last build has no such variable");
+    else if (monitor && monitor->writeVariableValue(index, valueText, &refusal) == 0)
+        return;
+    emit writeRefused(name, refusal);
 }
 
 void WatchWindowManager::removeItem(WatchItem *item, int row)

@@ -7,6 +7,7 @@
 #include "WatchItem.h"
 #include "foundation/PartlyReadFile.h"
 
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -80,7 +81,8 @@ public:
     void clearValues();
     QString valueText(qint32 index) const;
     QList<int> varIndexList() const;
-    void writeValue(qint32 index, const QString &valueText);
+    // A refused write is told by writeRefused, with the variable's name.
+    void writeValue(qint32 index, const QString &valueText, const QString &name = QString());
 
     void removeItem(WatchItem *item, int row);
     void moveUp(WatchItem *item, int row);
@@ -91,11 +93,19 @@ public:
 
     QList<WatchItem *> topLevelItems;
 
+signals:
+    // Why a value typed for the named variable was not written, in words.
+    void writeRefused(const QString &name, const QString &reason);
+
 private:
     void readChildren(const QDomElement &element, WatchItem *group, int depth);
     WatchItem *readVarItem(const QDomElement &element, WatchItem *parentItem);
     PouInterfaceStore *blockStore() const;
     void fillGroup(WatchItem *group, const QString &typeName, const QString &path, int depth);
+    // The rows of an array's elements or a structure's members as the last build lists them.
+    QMap<qint32, QString> elementsOf(const QString &path) const;
+    bool addElementRows(WatchItem *group, const QString &path);
+    void becomeElementGroup(WatchItem *item);
     void showChangedValues(const QList<int> &indices);
     // Every row shows the text the monitor holds for it; only the rows whose text changes are announced.
     void showHeldValues();

@@ -78,7 +78,7 @@ bool WatchWindowModel::setData(const QModelIndex &index, const QVariant &value, 
     WatchItem *item = itemOf(index);
     if (!index.isValid() || value.toString().isEmpty() || index.column() != 1 || !item || item->itemType != VarItem)
         return false;
-    watchManager->writeValue(item->varIndex, value.toString());
+    watchManager->writeValue(item->varIndex, value.toString(), item->varName);
     return false;
 }
 

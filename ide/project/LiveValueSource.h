@@ -22,6 +22,6 @@ public:
     virtual int debugIndex(const QString &upperPath) const = 0;
     // The last read; missing when none was read.
     virtual MonitorValue value(int debugIndex) const = 0;
-    // 0 when the value was handed to the link, -1 when not.
-    virtual int writeValue(int debugIndex, const QString &text) = 0;
+    // 0 when the value was handed to the link, -1 when not: *refusal then says why.
+    virtual int writeValue(int debugIndex, const QString &text, QString *refusal) = 0;
 };

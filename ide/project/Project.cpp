@@ -271,6 +271,30 @@ PlcPou *Project::findPou(const QString &name) const
     return nullptr;
 }
 
+QString Project::declaredType(const QString &path) const
+{
+    const QStringList parts = path.split(QLatin1Char('.'));
+    auto typeIn = [&parts](const QList<Variable *> &variables, int at) {
+        for (const Variable *v : variables)
+            if (v->name().compare(parts.at(at), Qt::CaseInsensitive) == 0)
+                return v->type();
+        return QString();
+    };
+    if (parts.size() == 1)
+        return typeIn(m_globalRootManager->variables(), 0);
+    PlcPou *pou = findPou(parts.first());
+    QString type;
+    for (int i = 1; i < parts.size(); ++i) {
+        if (!pou || !pou->variableTableManager())
+            return QString();
+        type = typeIn(pou->variableTableManager()->variablesRef(), i);
+        if (type.isEmpty())
+            return QString();
+        pou = findPou(type);
+    }
+    return type;
+}
+
 QDomElement Project::addGlobalVarsElement(const QString &listName)
 {
     QDomElement resource = resourceElement();

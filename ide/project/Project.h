@@ -68,6 +68,10 @@ public:
     QDomElement foldersElement();
     QStringList taskNames() const;
     PlcPou *findPou(const QString &name) const;
+    // The declared type text of a variable path as the build names it ("MAIN.FB1.S",
+    // a global "G"), any case: a global, then a POU's variables and its blocks'
+    // members; empty when the project declares none.
+    QString declaredType(const QString &path) const;
 
     QDomElement addGlobalVarsElement(const QString &listName);
     void insertVarsElement(const QDomElement &element);

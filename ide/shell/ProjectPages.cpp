@@ -32,6 +32,7 @@
 #include "variables/assistant/VariableAssistant.h"
 
 #include <QPointer>
+#include <QStatusBar>
 
 ProjectPages::ProjectPages(AppManager &app, MainWindow *mainWindow, MainProcessControl *owner)
     : m_app(app), m_mainWindow(mainWindow), m_owner(owner)
@@ -108,7 +109,18 @@ void ProjectPages::attachOnline()
         return;
     m_monitor = new Montior(m_app.workbench().getModbusController(), *m_app.compiledVariables(), nullptr);
     Montior *monitor = m_monitor;
+    if (projects && projects->project()) {
+        // A STRING[n] takes n bytes: the declaration says n, the build's table only STRING.
+        QPointer<Project> project = projects->project();
+        monitor->setDeclaredTypes([project](const QString &path) { return project ? project->declaredType(path) : QString(); });
+    }
     watchManager->setMonitor(monitor);
+    connect(watchManager, &WatchWindowManager::writeRefused, this,
+        [this](const QString &name, const QString &reason) {
+            // Told once the edit has closed, not from inside it.
+            m_app.prompts().warning(m_mainWindow, tr("Writes a variable value"), name + QStringLiteral(": ") + reason);
+        },
+        Qt::QueuedConnection);
     if (MainProcessControl *owner = m_owner)
         watchManager->setRefreshPeriod([owner] { return owner->preferences()->getLiveDebugRefreshTime(); });
     if (projects) {
@@ -136,6 +148,11 @@ void ProjectPages::attachCommissioningPage()
     m_commissioning = new CommissioningManager(parameters ? parameters->rootFolder() : nullptr, config->localIoMapping(),
         [config] { return config->extendIoMappings(); }, page->pageActions(), m_commissioningLink, page->treeWidget(),
         page->mdiArea());
+    // A value the page did not take says why on the page's status line.
+    connect(m_commissioning, &CommissioningManager::valueRefused, page,
+        [page](const QString &name, const QString &reason) {
+            page->statusBar()->showMessage(name + QStringLiteral(": ") + reason);
+        });
     if (MainProcessControl *owner = m_owner)
         m_commissioning->setRefreshPeriodSource([owner] { return owner->preferences()->getLiveDebugRefreshTime(); });
 }

@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -166,6 +167,8 @@ TEST_F(CommissioningRoad, AnOutputTypedOnThePageReachesTheControllerAndItsChange
         ASSERT_TRUE(line) << editor->metaObject()->className();
         retype(line, QStringLiteral("1"));
     }
+    // The editor goes once the edit ends.
+    const bool chosen = qobject_cast<QComboBox *>(editor) != nullptr;
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return other.coil(0) == 1; }, 30000)) << other.coil(0);
     EXPECT_TRUE(waitUntil([&] { return value.data().toString() == "1" && !value.data(Qt::ForegroundRole).isValid(); }, 30000))
@@ -174,4 +177,13 @@ TEST_F(CommissioningRoad, AnOutputTypedOnThePageReachesTheControllerAndItsChange
     // The controller switches it off: the refreshing page shows 0.
     ASSERT_TRUE(other.setCoil(0, false));
     EXPECT_TRUE(waitUntil([&] { return value.data().toString() == "0"; }, 30000)) << value.data().toString().toStdString();
+
+    // A value the output cannot take: the page's status line says why, and nothing is written.
+    if (!chosen) {
+        ASSERT_NO_FATAL_FAILURE(typeIntoCell(table, value, QStringLiteral("2")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !table->indexWidget(value); }, 5000));
+        EXPECT_EQ(page->statusBar()->currentMessage(), QStringLiteral("DO0: \"2\" is outside the range 0 to 1"));
+        EXPECT_EQ(other.coil(0), 0);
+        EXPECT_TRUE(waitUntil([&] { return value.data().toString() == "0"; }, 30000)) << value.data().toString().toStdString();
+    }
 }

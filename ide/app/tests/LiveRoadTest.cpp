@@ -8,13 +8,16 @@
 #include "AssembledApp.h"
 #include "RoadDialogs.h"
 #include "RoadLadder.h"
+#include "RoadOnline.h"
 
 #include "app/ApplicationAssembly.h"
 #include "cfc/CFCgraphicsScene.h"
 #include "cfc/CFCgraphicsView.h"
+#include "cfc/CfcVarElement.h"
 #include "compile/CompileStateLable.h"
 #include "compile/OutputWidget.h"
 #include "compile/Workbench.h"
+#include "core/CustomInputDialog.h"
 #include "core/MdiSubWindowWithComponent.h"
 #include "foundation/PublicResource.h"
 #include "online/ModbusController.h"
@@ -39,6 +42,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -114,6 +118,7 @@ protected:
         ASSERT_TRUE(watch.open(QIODevice::WriteOnly));
         watch.write(watchList);
         watch.close();
+        ASSERT_NO_FATAL_FAILURE(prepare());
         const quint16 port = freePort();
         ASSERT_NE(port, 0);
         qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(port));
@@ -127,7 +132,33 @@ protected:
         qunsetenv("NOXA_SIM_MODBUS_PORT");
     }
 
+    // The project's files made ready before it opens.
+    virtual void prepare() {}
+
     QTemporaryDir dir;
+};
+
+// The program with an array and a variable of each kind of literal the user writes in words.
+class LiveValuesRoad : public LiveRoad
+{
+protected:
+    void prepare() override
+    {
+        QFile plc(dir.filePath(QStringLiteral("plc.xml")));
+        ASSERT_TRUE(plc.open(QIODevice::ReadOnly));
+        QByteArray text = plc.readAll();
+        plc.close();
+        const QByteArray at("<localVars>");
+        ASSERT_TRUE(text.contains(at));
+        text.replace(at, at + R"(
+      <variable name="Levels"><type><array><dimension lower="1" upper="3"/><baseType><INT/></baseType></array></type></variable>
+      <variable name="Span"><type><TIME/></type></variable>
+      <variable name="Ratio"><type><REAL/></type></variable>
+      <variable name="Timers"><type><array><dimension lower="1" upper="2"/><baseType><derived name="TON"/></baseType></array></type></variable>)");
+        ASSERT_TRUE(plc.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        plc.write(text);
+        plc.close();
+    }
 };
 
 } // namespace
@@ -190,24 +221,8 @@ TEST_F(LiveRoad, ButtonsStayAndEveryWatchRowShowsItsValue)
     // preset for the loaded row, and the value never changes, yet both groups show it.
     auto *table = qobject_cast<QTableView *>(editor->varTableView());
     ASSERT_TRUE(table);
-    QModelIndex timer;
-    for (int r = 0; r < table->model()->rowCount() && !timer.isValid(); ++r)
-        if (table->model()->index(r, 0).data().toString() == QLatin1String("Timer"))
-            timer = table->model()->index(r, 0);
-    ASSERT_TRUE(timer.isValid());
-    for (int drop = 0; drop < 2; ++drop) {
-        table->scrollTo(timer);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(timer).center());
-        // What the table's drag carries, as its start of a drag takes it.
-        std::unique_ptr<QMimeData> mime(table->model()->mimeData(table->selectionModel()->selectedIndexes()));
-        ASSERT_TRUE(mime);
-        const QPoint p(10, 10);
-        QDragEnterEvent enter(p, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(watch->viewport(), &enter);
-        ASSERT_TRUE(enter.isAccepted());
-        QDropEvent dropped(p, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(watch->viewport(), &dropped);
-    }
+    for (int drop = 0; drop < 2; ++drop)
+        ASSERT_NO_FATAL_FAILURE(dropFromVarTable(table, watch, QStringLiteral("Timer")));
     const QList<QModelIndex> presets = valueCells(rows, QStringLiteral("PT"));
     ASSERT_EQ(presets.size(), 2) << "the timer's members in two groups";
     EXPECT_TRUE(QTest::qWaitFor([&] { return allShown(presets); }, 20000)) << texts(presets).toStdString();
@@ -291,4 +306,120 @@ TEST_F(LiveRoad, RefreshRefusedByADataTypeCycleEndsAndLiveDebugStays)
         << outputText().mid(beforeRefresh).toStdString();
     EXPECT_TRUE(outputText().mid(beforeRefresh).contains(QLatin1String("ownload")))
         << outputText().mid(beforeRefresh).toStdString();
+}
+
+// Written from the watch window and from the diagram's value box as a user types:
+// the array's elements as rows, live and writable; every value the variable cannot
+// hold refused with the reason in words; the box's OK on the offered text writes nothing.
+TEST_F(LiveValuesRoad, ElementsAreRowsAndARefusedWriteSaysWhy)
+{
+    MainWindow *w = window();
+    doubleClick(treeItem(QStringLiteral("main")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return currentCfcView() != nullptr; }, 5000));
+    CFCgraphicsView *view = currentCfcView();
+    CFCgraphicsScene *scene = view->cfcScene();
+    PlcPouEditor *editor = currentEditor();
+    const int from = outputText().size();
+    ASSERT_NO_FATAL_FAILURE(startSimulation(from));
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->runStateLabel()->text() == QLatin1String("run"); }, 20000));
+    press(QStringLiteral("action_live_debug"));
+    ASSERT_TRUE(QTest::qWaitFor([scene] { return !scene->monitoredInstance().isEmpty(); }, 5000));
+
+    WatchWindowView *watch = shownWatchView();
+    QAbstractItemModel *rows = watch->model();
+    ASSERT_TRUE(rows);
+    auto *table = qobject_cast<QTableView *>(editor->varTableView());
+    ASSERT_TRUE(table);
+    for (const char *name : {"Levels", "Span", "Ratio", "Timers"})
+        ASSERT_NO_FATAL_FAILURE(dropFromVarTable(table, watch, QLatin1String(name)));
+
+    // The array: one row per element, each with its live value.
+    const QList<QModelIndex> groups = valueCells(rows, QStringLiteral("main.Levels"));
+    ASSERT_EQ(groups.size(), 1);
+    const QModelIndex group = groups.first().sibling(groups.first().row(), 0);
+    ASSERT_EQ(rows->rowCount(group), 3);
+    QStringList names;
+    for (int r = 0; r < 3; ++r)
+        names << rows->index(r, 0, group).data().toString();
+    EXPECT_EQ(names, (QStringList {"[1]", "[2]", "[3]"}));
+    // An array of blocks: each element's members, live like the rest.
+    const QList<QModelIndex> blocks = valueCells(rows, QStringLiteral("main.Timers"));
+    ASSERT_EQ(blocks.size(), 1);
+    const QModelIndex timers = blocks.first().sibling(blocks.first().row(), 0);
+    QStringList members;
+    for (int r = 0; r < rows->rowCount(timers); ++r)
+        members << rows->index(r, 0, timers).data().toString();
+    for (const char *member : {"[1].IN", "[1].PT", "[1].Q", "[1].ET", "[2].IN", "[2].PT", "[2].Q", "[2].ET"})
+        EXPECT_TRUE(members.contains(QLatin1String(member))) << member << " of " << members.join(' ').toStdString();
+    const QModelIndex preset = rows->index(members.indexOf(QStringLiteral("[2].PT")), 1, timers);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preset.data().toString() == QLatin1String("T#0d"); }, 20000))
+        << preset.data().toString().toStdString();
+    const QModelIndex second = rows->index(1, 1, group);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second.data().toString() == QLatin1String("0"); }, 20000))
+        << second.data().toString().toStdString();
+
+    struct Write
+    {
+        QModelIndex cell;
+        const char *typed;
+        const char *told; // empty: written, and shown as `shown`
+        const char *shown;
+    };
+    const QModelIndex span = valueCells(rows, QStringLiteral("main.Span")).value(0);
+    const QModelIndex ratio = valueCells(rows, QStringLiteral("main.Ratio")).value(0);
+    ASSERT_TRUE(span.isValid() && ratio.isValid());
+    const Write writes[] = {
+        {second, "40000", "MAIN.LEVELS[2]: \"40000\" is outside the range of INT, -32768 to 32767", "0"},
+        {second, "-7", "", "-7"},
+        {span, "T#1h90m", "main.Span: \"T#1h90m\": 90m is more than 59m; only the first unit may exceed its range", ""},
+        {span, "T#-5s", "", "T#-0d0h0m5s"},
+        {ratio, "1e-50", "main.Ratio: \"1e-50\" is too small for REAL, it would be held as 0: its largest magnitude is "
+                          "3.4028235E38, the smallest 1.0E-45", ""},
+        {ratio, "1.0E-7", "", "1.0E-7"},
+    };
+    for (const Write &write : writes) {
+        QStringList told;
+        if (*write.told)
+            Answers::push(QStringLiteral("refused write"), clickButton(QMessageBox::Ok, &told));
+        ASSERT_NO_FATAL_FAILURE(writeWatchCell(watch, write.cell, QLatin1String(write.typed)));
+        if (*write.told) {
+            ASSERT_TRUE(waitForAnswers()) << write.typed;
+            EXPECT_EQ(told, QStringList {QString::fromUtf8(write.told)});
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return write.cell.data().toString() == QLatin1String(write.shown); }, 20000))
+                << write.typed << " shows " << write.cell.data().toString().toStdString();
+        }
+    }
+    EXPECT_EQ(second.data().toString(), QStringLiteral("-7"));
+
+    // The diagram's value box of the counter: OK on the offered value writes nothing, a refused value says why.
+    CfcVarElement *count = nullptr;
+    for (QGraphicsItem *item : scene->items())
+        if (auto *v = dynamic_cast<CfcVarElement *>(item))
+            if (v->name() == QLatin1String("Count"))
+                count = v;
+    ASSERT_TRUE(count);
+    const QList<QModelIndex> counted = valueCells(rows, QStringLiteral("main.Count"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allShown(counted); }, 20000));
+    QSignalSpy sent(road::workbench().getModbusController(), &ModbusController::requestWriteVar);
+    QString offered;
+    Answers::push(QStringLiteral("value box"), answer<CustomInputDialog>([&](CustomInputDialog *d) {
+        offered = d->lineEdit()->text();
+        clickOk(d);
+    }));
+    const QPoint box = view->mapFromScene(count->sceneBoundingRect().center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+    ASSERT_TRUE(waitForAnswers());
+    EXPECT_FALSE(offered.isEmpty());
+    EXPECT_EQ(sent.count(), 0);
+    QStringList told;
+    Answers::push(QStringLiteral("value box"), answer<CustomInputDialog>([](CustomInputDialog *d) {
+        retype(d->lineEdit(), QStringLiteral("70000"));
+        clickOk(d);
+    }));
+    Answers::push(QStringLiteral("refused write"), clickButton(QMessageBox::Ok, &told));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+    ASSERT_TRUE(waitForAnswers());
+    EXPECT_EQ(told, QStringList {QStringLiteral("MAIN.COUNT: \"70000\" is outside the range of INT, -32768 to 32767")});
+    EXPECT_EQ(sent.count(), 0);
 }

@@ -203,6 +203,15 @@ TEST_P(ModelRoad, FromTheWizardToAWatchWriteInTheSimulator)
         << shown("-()-", coil).toStdString() << " " << value.data().toString().toStdString() << "\n"
         << hostLines.join('\n').toStdString();
 
+    // A value the coil cannot hold: told why, once the edit has closed, and the coil keeps its value.
+    QStringList told;
+    Answers::push(QStringLiteral("refused write"), clickButton(QMessageBox::Ok, &told));
+    ASSERT_NO_FATAL_FAILURE(writeWatchCell(watch, value, QStringLiteral("2")));
+    ASSERT_TRUE(waitForAnswers());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first(), row.data().toString() + QStringLiteral(": \"2\" is no BOOL value: TRUE, FALSE, 1 or 0"));
+    EXPECT_EQ(value.data().toString(), QStringLiteral("FALSE"));
+
     stopSimulation();
 }
 

@@ -10,6 +10,10 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QTableView>
+
+#include <memory>
 
 namespace road {
 
@@ -48,6 +52,25 @@ int dragIntoWatch(WatchWindowView *watch, const std::function<void()> &starts)
     starts();
     prompts().onDrag = nullptr;
     return drags;
+}
+
+void dropFromVarTable(QTableView *table, WatchWindowView *watch, const QString &name)
+{
+    QModelIndex cell;
+    for (int r = 0; r < table->model()->rowCount() && !cell.isValid(); ++r)
+        if (table->model()->index(r, 0).data().toString() == name)
+            cell = table->model()->index(r, 0);
+    ASSERT_TRUE(cell.isValid()) << name.toStdString();
+    table->scrollTo(cell);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(cell).center());
+    std::unique_ptr<QMimeData> mime(table->model()->mimeData(table->selectionModel()->selectedIndexes()));
+    ASSERT_TRUE(mime);
+    const QPoint p(10, 10);
+    QDragEnterEvent enter(p, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(watch->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent dropped(p, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(watch->viewport(), &dropped);
 }
 
 void writeWatchCell(WatchWindowView *watch, const QModelIndex &cell, const QString &text)

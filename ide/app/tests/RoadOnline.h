@@ -11,6 +11,7 @@
 #include <functional>
 
 class QAbstractItemModel;
+class QTableView;
 class WatchWindowView;
 
 namespace road {
@@ -22,6 +23,9 @@ QModelIndex watchValueCell(QAbstractItemModel *rows, const QString &name);
 // The drags that start runs: each handed to the watch window under the pointer, as
 // the window system hands it. The number of drags that came.
 int dragIntoWatch(WatchWindowView *watch, const std::function<void()> &starts);
+// The variable of that name chosen in a POU's variable table and dropped into the
+// watch window with what the table's start of a drag carries.
+void dropFromVarTable(QTableView *table, WatchWindowView *watch, const QString &name);
 // The cell chosen, F2, the text typed over its value, Return.
 void writeWatchCell(WatchWindowView *watch, const QModelIndex &cell, const QString &text);
 

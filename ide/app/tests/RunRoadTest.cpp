@@ -207,24 +207,9 @@ TEST_F(RunRoad, SimulatedVariableIsWatchedAndGoesOfflineWhenStopped)
     // Count dragged from the program's table into the watch window.
     auto *table = qobject_cast<QTableView *>(editor->varTableView());
     ASSERT_TRUE(table);
-    QModelIndex count;
-    for (int r = 0; r < table->model()->rowCount() && !count.isValid(); ++r)
-        if (table->model()->index(r, 0).data().toString() == QLatin1String("Count"))
-            count = table->model()->index(r, 0);
-    ASSERT_TRUE(count.isValid());
-    table->scrollTo(count);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(count).center());
-    // What the table's drag carries, as its start of a drag takes it.
-    std::unique_ptr<QMimeData> mime(table->model()->mimeData(table->selectionModel()->selectedIndexes()));
-    ASSERT_TRUE(mime);
     WatchWindowView *watch = shownWatchView();
     ASSERT_TRUE(watch && watch->isVisible());
-    const QPoint p(10, 10);
-    QDragEnterEvent enter(p, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(watch->viewport(), &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(p, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(watch->viewport(), &drop);
+    ASSERT_NO_FATAL_FAILURE(dropFromVarTable(table, watch, QStringLiteral("Count")));
     QAbstractItemModel *rows = watch->model();
     ASSERT_TRUE(rows);
     QModelIndex value;

@@ -305,7 +305,8 @@ TEST(CfcTimeLiteral, NormalisedForms)
         {"T#", "T#0d0h0m0s0ms"},
         {"", "T#0d0h0m0s0ms"},
         {"TIME#5s", "T#0d0h0m0s0ms"},
-        {"T#-5s", "T#0d0h0m0s0ms"},
+        // TIME is signed: a negative duration keeps its sign.
+        {"T#-5s", "T#-0d0h0m5s0ms"},
         {"T#1h_30m", "T#0d0h0m0s0ms"},
         {"T#5s ", "T#0d0h0m0s0ms"},
         {"T#2d3h4m5s6ms", "T#2d3h4m5s6ms"},
@@ -326,7 +327,7 @@ class FakeValues : public LiveValueSource
 public:
     int debugIndex(const QString &path) const override { return table.value(path, -1); }
     MonitorValue value(int index) const override { return values.value(index, MonitorValue {true, false, false, {}}); }
-    int writeValue(int, const QString &) override { return -1; }
+    int writeValue(int, const QString &, QString *) override { return -1; }
     QMap<QString, int> table;
     QMap<int, MonitorValue> values;
 };

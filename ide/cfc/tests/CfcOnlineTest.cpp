@@ -22,11 +22,16 @@ struct FakeMonitor : LiveValueSource
 {
     int debugIndex(const QString &upperPath) const override { return indices.value(upperPath, -1); }
     MonitorValue value(int index) const override { return values.value(index, MonitorValue {true, false, false, {}}); }
-    int writeValue(int index, const QString &text) override
+    int writeValue(int index, const QString &text, QString *refusal) override
     {
+        if (!refuse.isEmpty()) {
+            *refusal = refuse;
+            return -1;
+        }
         writes.append(qMakePair(index, text));
         return 0;
     }
+    QString refuse;
     QMap<QString, int> indices;
     QMap<int, MonitorValue> values;
     QList<QPair<int, QString>> writes;
@@ -153,6 +158,28 @@ TEST(CfcOnline, DoubleClickWritesAVariableWithItsValueOffered)
     EXPECT_EQ(ed.monitor.writes.size(), 2);
     // Online, a double click edits nothing.
     EXPECT_EQ(k->name(), QStringLiteral("5"));
+}
+
+// The box's offered text accepted as it is leaves the controller's value alone;
+// a value the variable cannot hold is told with the reason.
+TEST(CfcOnline, AnUnchangedBoxWritesNothingAndARefusalIsTold)
+{
+    Online ed;
+    ed.goOnlineWithThreeItems();
+    const QPoint inside(10, 10);
+    ed.answer(QStringLiteral("TRUE"));
+    ed.doubleClick(roundedPoint(ed.go->pos()) + inside);
+    EXPECT_EQ(ed.prompted, QStringLiteral("TRUE"));
+    ed.answer(QStringLiteral("T#0d0h0m1s500ms"));
+    ed.doubleClick(roundedPoint(ed.t->pos()) + inside);
+    EXPECT_TRUE(ed.monitor.writes.isEmpty());
+    QStringList told;
+    ed.prompts.onWarning = [&told](const QString &title, const QString &text) { told << title + QStringLiteral("|") + text; };
+    ed.monitor.refuse = QStringLiteral("\"2\" is no BOOL value: TRUE, FALSE, 1 or 0");
+    ed.answer(QStringLiteral("2"));
+    ed.doubleClick(roundedPoint(ed.go->pos()) + inside);
+    EXPECT_EQ(told, QStringList {QStringLiteral("Writes a variable value|MAIN.GO: \"2\" is no BOOL value: TRUE, FALSE, 1 or 0")});
+    EXPECT_TRUE(ed.monitor.writes.isEmpty());
 }
 
 TEST(CfcOnline, MovedPressOnAVariableDragsItsPathThroughThePrompts)

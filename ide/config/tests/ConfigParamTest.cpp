@@ -142,7 +142,10 @@ TEST(ConfigParam, TextsByDisplayType)
         {"DataType=\"UINT8\"", "256", false, 0, ""},
         {"DataType=\"UINT32\" DisplayType=\"DateTime\"", "DT#2020-01-02-03:04:05", true, 1577934245,
          "DT#2020-01-02-03:04:05"},
-        {"DataType=\"UINT32\" DisplayType=\"DateTime\"", "nonsense", true, 0, "DT#1970-01-01-00:00:00"},
+        // A text that is no date and time, or one past what 32 bits of seconds hold, is no value.
+        {"DataType=\"UINT32\" DisplayType=\"DateTime\"", "nonsense", false, 0, ""},
+        {"DataType=\"UINT32\" DisplayType=\"DateTime\"", "DT#2106-02-07-06:28:16", false, 0, ""},
+        {"DataType=\"UINT32\" DisplayType=\"DateTime\"", "DT#2106-02-07-06:28:15", true, 4294967295, "DT#2106-02-07-06:28:15"},
         {"DataType=\"UINT8\" DisplayType=\"String\"", "1", false, 0, ""},
     };
     const QString options = "<ValueOptionList><o value=\"1\" name=\"one\"/></ValueOptionList>";
@@ -188,6 +191,16 @@ TEST(ConfigParam, AssignmentChecksLimitsAndLength)
     EXPECT_TRUE(s->setConfigValue("0123456789"));
     EXPECT_FALSE(s->setConfigValue("0123456789A"));
     EXPECT_EQ(s->configValueText(), "0123456789");
+    // Each refusal says why; a text taken has no reason.
+    EXPECT_EQ(p->refusal("2"), "\"2\" is outside the range 0 to 1");
+    EXPECT_EQ(p->refusal("1"), "");
+    EXPECT_EQ(free->refusal("12a"), "\"12a\" is no whole number of this value's width");
+    EXPECT_EQ(free->refusal("128"), "\"128\" is no whole number of this value's width");
+    EXPECT_EQ(s->refusal("0123456789A"), "\"0123456789A\" has 11 characters; this value holds at most 10");
+    EXPECT_EQ(param("DataType=\"UINT32\" DisplayType=\"DateTime\"")->refusal("DT#1969-12-31-23:59:59"),
+              "\"DT#1969-12-31-23:59:59\" is outside the range of DATE_AND_TIME, DT#1970-01-01-00:00:00 to "
+              "DT#2106-02-07-06:28:15");
+    EXPECT_EQ(param("DataType=\"UINT8\" DisplayType=\"Boolean\"")->refusal("yes"), "\"yes\" is neither True nor False");
 }
 
 TEST(ConfigParam, SavedValues)

@@ -49,7 +49,9 @@ TEST(IecFormat, Table)
         {IecType::TIME, u32(86400000), "T#1d"},
         {IecType::TIME, u32(3600500), "T#0d1h0m0s500ms"},
         {IecType::TIME, u32(90061001), "T#1d1h1m1s1ms"},
-        {IecType::TIME, u32(4294967295u), "T#49d17h2m47s295ms"},
+        // TIME is signed 32-bit milliseconds, as the program holds it.
+        {IecType::TIME, u32(4294967295u), "T#-0d0h0m0s1ms"},
+        {IecType::TIME, u32(0x7FFFFFFFu), "T#24d20h31m23s647ms"},
         {IecType::TOD, u32(0), "TOD#00:00:00"},
         {IecType::TOD, u32(45296789), "TOD#12:34:56.789"},
         {IecType::TOD, u32(3723004), "TOD#01:02:03.004"},
@@ -77,7 +79,8 @@ TEST(IecFormat, Table)
         {IecType::REAL, f32(1.5f), "1.500"},
         {IecType::REAL, f32(-2.0f), "-2.000"},
         {IecType::REAL, f32(0.1f), "0.100"},
-        {IecType::LREAL, f64(123456789012.5), "123456789000.000"},
+        // Every digit the value needs, padded to the decimals.
+        {IecType::LREAL, f64(123456789012.5), "123456789012.500"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(IecType::formatValue(c.image, c.type), QString(c.text)) << c.type << " " << c.text;

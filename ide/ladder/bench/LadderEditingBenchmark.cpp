@@ -168,7 +168,7 @@ public:
         v.text = index % 2 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         return v;
     }
-    int writeValue(int, const QString &) override { return 0; }
+    int writeValue(int, const QString &, QString *) override { return 0; }
 
 private:
     mutable QHash<QString, int> m_indices;

@@ -505,11 +505,14 @@ public:
     int writeResult = 0;
     int debugIndex(const QString &upperPath) const override { return table.value(upperPath, -1); }
     MonitorValue value(int index) const override { return values.value(index, MonitorValue {true, false, false, {}}); }
-    int writeValue(int index, const QString &value) override
+    int writeValue(int index, const QString &value, QString *refusal) override
     {
         writes.append({index, value});
+        if (writeResult < 0)
+            *refusal = refusalText;
         return writeResult;
     }
+    QString refusalText;
     void set(int index, const QString &text, bool status = false)
     {
         MonitorValue v;
@@ -912,4 +915,20 @@ TEST(LadderOnline, WritePromptNormalisesTimeAndReportsFailure)
     m.fake.writeResult = -1;
     EXPECT_FALSE(e.scene()->writeVariableInteractively(QStringLiteral("T1")));
     EXPECT_TRUE(messages.contains(QStringLiteral("error: write of T1 failed"))) << messages.join('|').toStdString();
+    // A refused one says why, in the output and in a message.
+    m.fake.refusalText = QStringLiteral("\"T#2s\" is no value");
+    QStringList told;
+    e.prompts.onWarning = [&told](const QString &title, const QString &text) { told << title + QStringLiteral("|") + text; };
+    EXPECT_FALSE(e.scene()->writeVariableInteractively(QStringLiteral("T1")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("error: write of T1 failed: \"T#2s\" is no value")))
+        << messages.join('|').toStdString();
+    EXPECT_EQ(told, QStringList {QStringLiteral("Writes a variable value|T1: \"T#2s\" is no value")});
+    // OK on the offered text writes nothing.
+    const int writes = m.fake.writes.size();
+    e.prompts.onText = [](const QString &, const QString &, const QString &value, bool *accepted) {
+        *accepted = true;
+        return value;
+    };
+    EXPECT_FALSE(e.scene()->writeVariableInteractively(QStringLiteral("T1")));
+    EXPECT_EQ(m.fake.writes.size(), writes);
 }

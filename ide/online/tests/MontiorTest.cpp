@@ -121,6 +121,34 @@ TEST_F(MontiorTest, WritesOnlyValuesOfTheVariablesType)
     EXPECT_EQ(text.mid(1, 5), QByteArray("hello"));
 }
 
+// A refused write says why; a STRING takes the bytes its declaration gives it.
+TEST_F(MontiorTest, RefusalsSayWhyAndStringsKeepTheirDeclaredLength)
+{
+    QObject::disconnect(&controller, &ModbusController::requestWriteVar, &worker, &ModbusWorker::writeVar);
+    QSignalSpy writes(&controller, &ModbusController::requestWriteVar);
+    QStringList asked;
+    monitor.setDeclaredTypes([&asked](const QString &path) {
+        asked << path;
+        return path == QLatin1String("MAIN.S") ? QStringLiteral("STRING[5]") : QString();
+    });
+    QString why;
+    EXPECT_EQ(monitor.writeVariableValue(6, QStringLiteral("abcdef"), &why), -1);
+    EXPECT_EQ(why, QStringLiteral("\"abcdef\" takes 6 bytes in UTF-8; a STRING[5] holds at most 5"));
+    EXPECT_EQ(asked, QStringList {QStringLiteral("MAIN.S")});
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_EQ(monitor.writeVariableValue(6, QStringLiteral("abcde"), &why), 0);
+    ASSERT_EQ(writes.count(), 1);
+    EXPECT_EQ(writes.last().at(3).toByteArray().left(6), QByteArray("\x05" "abcde"));
+    EXPECT_EQ(monitor.writeVariableValue(5, QStringLiteral("40000"), &why), -1);
+    EXPECT_EQ(why, QStringLiteral("\"40000\" is outside the range of INT, -32768 to 32767"));
+    EXPECT_EQ(monitor.writeVariableValue(42, QStringLiteral("1"), &why), -1);
+    EXPECT_EQ(why, QStringLiteral("the last build has no such variable"));
+    controller.handleStateChange(ModbusWorker::Unconnected);
+    EXPECT_EQ(monitor.writeVariableValue(5, QStringLiteral("1"), &why), -1);
+    EXPECT_EQ(why, QStringLiteral("no controller is connected"));
+    EXPECT_EQ(writes.count(), 1);
+}
+
 // Users hear of the values an answer changed, and of those only.
 TEST_F(MontiorTest, AnswersTellWhichValuesChanged)
 {

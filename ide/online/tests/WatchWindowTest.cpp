@@ -86,6 +86,60 @@ TEST_F(WatchTest, AnExternalReferenceOfAnInstanceIsARowWithItsValue)
     EXPECT_TRUE(row->canWrite);
 }
 
+// An array or a structure dropped into the list: its elements and members as rows, by the build's table.
+TEST_F(WatchTest, ArraysAndStructuresShowTheirElementsAsRows)
+{
+    const QString table = QStringLiteral(
+        "// Programs\n0;CONFIG0.RES0.I0;MAIN;\n// Variables\n"
+        "0;FB;CONFIG0.RES0.GA;CONFIG0.RES0.GA;__IEC_ARRAY__1_t;;0\n"
+        "1;VAR;CONFIG0.RES0.GA[1];CONFIG0.RES0.GA.value.table[0];INT;;0\n"
+        "2;VAR;CONFIG0.RES0.GA[2];CONFIG0.RES0.GA.value.table[1];INT;;0\n"
+        "3;VAR;CONFIG0.RES0.I0.S;CONFIG0.RES0.I0.S;POINT;;0\n"
+        "4;VAR;CONFIG0.RES0.I0.S.X;CONFIG0.RES0.I0.S.value.X;REAL;;0\n"
+        "5;ARRAY;CONFIG0.RES0.I0.S.V;CONFIG0.RES0.I0.S.value.V;ARRAY__2;;0\n"
+        "6;VAR;CONFIG0.RES0.I0.S.V[0,1];CONFIG0.RES0.I0.S.value.V.table[0][1];BOOL;;0\n"
+        "7;VAR;CONFIG0.RES0.I0.SX;CONFIG0.RES0.I0.SX;INT;;0\n");
+    // Dropped before a build: nothing known yet, the rows come with the build.
+    compiled.parseText(QString());
+    manager->insertVariable(QStringLiteral("GA"));
+    manager->insertVariable(QStringLiteral("MAIN.S"));
+    ASSERT_EQ(manager->topLevelCount(), 2);
+    EXPECT_EQ(manager->topLevelItems.at(0)->varIndex, -1);
+    compiled.parseText(table);
+    QSignalSpy reset(manager->watchModel(), &QAbstractItemModel::modelReset);
+    manager->startRefresh();
+    manager->stopRefresh();
+    EXPECT_EQ(reset.count(), 1);
+    QSignalSpy inserted(manager->watchModel(), &QAbstractItemModel::rowsInserted);
+    manager->insertVariable(QStringLiteral("GA"));
+    EXPECT_EQ(manager->topLevelCount(), 2) << "a second drop of the array adds nothing";
+    EXPECT_EQ(inserted.count(), 0);
+    auto rows = [](const WatchItem *group) {
+        QStringList out;
+        for (const WatchItem *c : group->children)
+            out << QStringLiteral("%1=%2:%3").arg(c->name, c->varName).arg(c->varIndex);
+        return out;
+    };
+    const WatchItem *array = manager->topLevelItems.at(0);
+    const WatchItem *structure = manager->topLevelItems.at(1);
+    EXPECT_EQ(array->itemType, PouItem);
+    EXPECT_EQ(rows(array), (QStringList {"[1]=GA[1]:0", "[2]=GA[2]:1"}));
+    EXPECT_EQ(structure->itemType, PouItem);
+    // MAIN.SX is another variable, not a member of S.
+    EXPECT_EQ(rows(structure), (QStringList {"X=MAIN.S.X:2", "V[0,1]=MAIN.S.V[0,1]:3"}));
+    for (const WatchItem *c : array->children)
+        EXPECT_TRUE(c->canWrite);
+    // The rows are kept with the list and read back as they were.
+    const QString file = dir.filePath(QStringLiteral("watch.xml"));
+    ASSERT_TRUE(manager->saveXml(file));
+    std::unique_ptr<WatchWindowManager> again(
+        WatchWindowManager::create(dir.filePath(QStringLiteral("p.vantrelprj")), QString(), prompts, &compiled));
+    ASSERT_EQ(again->topLevelCount(), 2);
+    EXPECT_EQ(rows(again->topLevelItems.at(0)), rows(array));
+    EXPECT_EQ(rows(again->topLevelItems.at(1)), rows(structure));
+    QFile::remove(file);
+}
+
 TEST_F(WatchTest, WatchXmlRoundTrips)
 {
     WatchItem *group = manager->createPouItem(QStringLiteral("MAIN.fb1"), nullptr);
@@ -471,6 +525,38 @@ TEST_F(WatchLiveTest, AnAnswerShowsAsItArrives)
     EXPECT_GE(cellAnnounced, 2);
     manager->stopRefresh();
     EXPECT_TRUE(cell.data().toString().isEmpty());
+    widget.setWatchManager(nullptr);
+}
+
+// A value typed into a row that the variable cannot hold is told, and not written.
+TEST_F(WatchLiveTest, ARefusedWriteSaysWhy)
+{
+    compiled.parseText(QStringLiteral("// Programs\n0;CONFIG0.RES0.I0;MAIN;\n// Variables\n"
+                                      "0;VAR;CONFIG0.RES0.I0.COUNT;CONFIG0.RES0.I0.COUNT;INT;INT;\n"
+                                      "1;VAR;CONFIG0.RES0.A[1];CONFIG0.RES0.A.value.table[0];TIME;;0\n"));
+    WatchWindowWidget widget;
+    widget.setWatchManager(manager.get());
+    manager->setMonitor(&monitor);
+    manager->insertVariable(QStringLiteral("A"));
+    QSignalSpy refused(manager.get(), &WatchWindowManager::writeRefused);
+    QSignalSpy writes(&controller, &ModbusController::requestWriteVar);
+    QAbstractItemModel *model = widget.view()->model();
+    const QModelIndex element = model->index(0, 1, model->index(0, 0));
+    ASSERT_TRUE(element.isValid());
+    model->setData(element, QStringLiteral("T#1h90m"));
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.at(0).at(0).toString(), QStringLiteral("A[1]"));
+    EXPECT_EQ(refused.at(0).at(1).toString(),
+              QStringLiteral("\"T#1h90m\": 90m is more than 59m; only the first unit may exceed its range"));
+    model->setData(element, QStringLiteral("T#-5s"));
+    EXPECT_EQ(refused.count(), 1);
+    ASSERT_EQ(writes.count(), 1);
+    EXPECT_EQ(writes.at(0).at(0).toUInt(), 1u);
+    EXPECT_EQ(writes.at(0).at(3).toByteArray(), QByteArray("\x78\xEC\xFF\xFF", 4));
+    manager->setMonitor(nullptr);
+    model->setData(element, QStringLiteral("T#1s"));
+    ASSERT_EQ(refused.count(), 2);
+    EXPECT_EQ(refused.at(1).at(1).toString(), QStringLiteral("live debugging is off"));
     widget.setWatchManager(nullptr);
 }
 

@@ -430,6 +430,27 @@ void Project::save()
     foldersElement();
 }
 
+QString Project::pouNameRefusal(const QString &name)
+{
+    if (isValidIdentifier(name))
+        return QString();
+    return QStringLiteral("the POU \"%1\" is not taken, since a POU name is a letter or \"_\" followed by letters, "
+                          "digits and \"_\"")
+        .arg(name);
+}
+
+void Project::noteRefusedPous(PartlyReadFile &notes) const
+{
+    for (QDomElement pou = pousElement().firstChildElement(QStringLiteral("pou")); !pou.isNull();
+         pou = pou.nextSiblingElement(QStringLiteral("pou"))) {
+        if (pou.attribute(QStringLiteral("isUserImpot")) == QLatin1String("true"))
+            continue;
+        const QString refusal = pouNameRefusal(pou.attribute(QStringLiteral("name")));
+        if (!refusal.isEmpty())
+            notes.notRead(refusal);
+    }
+}
+
 bool Project::checkNewPouName(const QString &name, QString *error) const
 {
     if (!isValidIdentifier(name)) {

@@ -37,6 +37,15 @@
 #include <utility>
 
 namespace {
+// Clauses told as sentences, one a line.
+QString sentences(QStringList clauses)
+{
+    for (QString &c : clauses)
+        if (!c.isEmpty())
+            c = c.at(0).toUpper() + c.mid(1) + QLatin1Char('.');
+    return clauses.join(QLatin1Char('\n'));
+}
+
 QString plcPathFor(const QString &projectFilePath)
 {
     return QFileInfo(projectFilePath).absolutePath() + QStringLiteral("/plc.xml");
@@ -182,6 +191,7 @@ bool ProjectManager::loadProject(QString &password, QString *error)
     m_password = password;
     m_project = Project::load(document, this, m_store, m_bodies);
     m_project->noteUnreadVariables(m_plcRead);
+    m_project->noteRefusedPous(m_plcRead);
     m_plcRead.keep(plcPath, m_prompts);
     buildTree(true);
     return true;
@@ -555,7 +565,10 @@ PouComponent *ProjectManager::newFunctionBlock()
 
 PouComponent *ProjectManager::pastePou()
 {
-    PlcPou *pou = m_project ? PouCommands::pastePou(m_project) : nullptr;
+    QStringList refusals;
+    PlcPou *pou = m_project ? PouCommands::pastePou(m_project, &refusals) : nullptr;
+    if (!refusals.isEmpty())
+        warn(QStringLiteral("Warning"), sentences(refusals));
     return pou ? addPouNode(pou) : nullptr;
 }
 
@@ -563,11 +576,14 @@ void ProjectManager::importPous(const QString &libraryPath, QTreeWidgetItem *par
 {
     if (!m_project)
         return;
-    for (PlcPou *pou : PouCommands::importPous(m_project, libraryPath)) {
+    QStringList refusals;
+    for (PlcPou *pou : PouCommands::importPous(m_project, libraryPath, &refusals)) {
         PouComponent *node = addPouNode(pou);
         if (parentItem)
             insertChildItemSorted(parentItem, node->treeItem());
     }
+    if (!refusals.isEmpty())
+        warn(QStringLiteral("Warning"), sentences(refusals));
 }
 
 void ProjectManager::copyPou(const QString &name)

@@ -241,7 +241,7 @@ TEST_F(ShellTest, TheShippedDeviceTypesAndTheUsersOwnReachTheDeviceChooser)
         file.write("<modbusDeviceDefine name=\"Pump\" version=\"1\" description=\"own\">"
                    "<communication modbusRTU=\"true\" modbusTCP=\"false\"/></modbusDeviceDefine>");
     }
-    ShellEnv::resource().reloadModbusDeviceDefinitions();
+    ShellEnv::resource().reloadModbusDeviceDefinitions(ShellEnv::prompts);
     newProject(QStringLiteral("Chooser"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
     ConfigManager *config = control->getAppManager()->configManager();
@@ -262,7 +262,33 @@ TEST_F(ShellTest, TheShippedDeviceTypesAndTheUsersOwnReachTheDeviceChooser)
     QFile::remove(own);
     if (!folderExisted)
         QDir().rmdir(folder);
-    ShellEnv::resource().reloadModbusDeviceDefinitions();
+    ShellEnv::resource().reloadModbusDeviceDefinitions(ShellEnv::prompts);
+}
+
+// A type file of the user's that cannot be taken is told with its path and why, not passed over.
+TEST_F(ShellTest, TheUsersDeviceTypeFilesThatCannotBeReadAreTold)
+{
+    const QString folder = modbusDevicesDir();
+    const bool folderExisted = QFileInfo::exists(folder);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString broken = folder + QStringLiteral("/Broken.modbusdefine");
+    ASSERT_FALSE(QFileInfo::exists(broken));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<modbusDeviceDefine name=\"Broken\"");
+    }
+    ShellEnv::resource().reloadModbusDeviceDefinitions(ShellEnv::prompts);
+    const QStringList told = takeWarnings();
+    QFile::remove(broken);
+    if (!folderExisted)
+        QDir().rmdir(folder);
+    ShellEnv::resource().reloadModbusDeviceDefinitions(ShellEnv::prompts);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("warning|These Modbus device type files were skipped:\n\"")
+                                   + QDir::toNativeSeparators(broken) + QStringLiteral("\": not a device type file (")))
+        << told[0].toStdString();
+    EXPECT_TRUE(takeWarnings().isEmpty());
 }
 
 // A saved port is taken by its index read as a number: "01" is port 1, an

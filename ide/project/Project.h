@@ -67,6 +67,8 @@ public:
     QDomElement resourceElement() const;
     QDomElement foldersElement();
     QStringList taskNames() const;
+    // Every identifier the POU elements hold in their texts and attributes, as last saved into the document.
+    QSet<QString> identifiersInPous() const;
     PlcPou *findPou(const QString &name) const;
 
     QDomElement addGlobalVarsElement(const QString &listName);

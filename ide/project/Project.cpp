@@ -463,16 +463,18 @@ QString Project::pouNameRefusal(const QString &name)
         .arg(name);
 }
 
-void Project::noteRefusedPous(PartlyReadFile &notes) const
+QStringList Project::refusedPous() const
 {
+    QStringList refusals;
     for (QDomElement pou = pousElement().firstChildElement(QStringLiteral("pou")); !pou.isNull();
          pou = pou.nextSiblingElement(QStringLiteral("pou"))) {
         if (pou.attribute(QStringLiteral("isUserImpot")) == QLatin1String("true"))
             continue;
         const QString refusal = pouNameRefusal(pou.attribute(QStringLiteral("name")));
         if (!refusal.isEmpty())
-            notes.notRead(refusal);
+            refusals << refusal;
     }
+    return refusals;
 }
 
 bool Project::checkNewPouName(const QString &name, QString *error) const

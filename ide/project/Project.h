@@ -95,8 +95,8 @@ public:
     bool checkNewPouName(const QString &name, QString *error) const;
     // Why a POU read from a file cannot be taken under that name (a clause); empty when it can.
     static QString pouNameRefusal(const QString &name);
-    // Notes each POU of the loaded document left unread for its name.
-    void noteRefusedPous(PartlyReadFile &notes) const;
+    // Why each POU of the document was not taken for its name; its element stays as read.
+    QStringList refusedPous() const;
     bool checkPouRename(const QString &newName, const QString &oldName, QString *error) const;
     QString uniquePouName(const QString &name) const;
 

@@ -191,9 +191,14 @@ bool ProjectManager::loadProject(QString &password, QString *error)
     m_password = password;
     m_project = Project::load(document, this, m_store, m_bodies);
     m_project->noteUnreadVariables(m_plcRead);
-    m_project->noteRefusedPous(m_plcRead);
     m_plcRead.keep(plcPath, m_prompts);
     buildTree(true);
+    // Their elements are saved as they were read.
+    const QStringList refused = m_project->refusedPous();
+    if (!refused.isEmpty())
+        warn(QStringLiteral("warning"), sentences(refused)
+                                            + (refused.size() == 1 ? QStringLiteral("\nplc.xml keeps it as it stands.")
+                                                                   : QStringLiteral("\nplc.xml keeps them as they stand.")));
     return true;
 }
 

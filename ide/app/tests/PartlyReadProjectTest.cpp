@@ -192,8 +192,8 @@ TEST_F(ShellTest, VariableCommentsInEveryFormSurviveOpenAndSave)
 }
 
 // A POU whose name cannot be stored as it stands ("../../evil_pou") is not rewritten into
-// another name its task would not know: from plc.xml it is not taken and the file is kept,
-// from the clipboard it is not pasted; the user is told why each time.
+// another name its task would not know: from plc.xml it is not taken and its element is
+// saved as read, from the clipboard it is not pasted; the user is told why each time.
 TEST_F(ShellTest, APouNameThatCannotBeStoredIsRefusedWithTheReason)
 {
     const QString path = newProject(QStringLiteral("Names"), QStringLiteral("NOXA-2DE-16124"));
@@ -211,15 +211,15 @@ TEST_F(ShellTest, APouNameThatCannotBeStoredIsRefusedWithTheReason)
     file.insert(end + 6, evil);
     writeFile(plcXml, file);
 
-    const QString reason = QStringLiteral("the POU \"../../evil_pou\" is not taken, since a POU name is a letter or "
-                                          "\"_\" followed by letters, digits and \"_\"");
     control->openProjectFile(path);
     ASSERT_TRUE(control->isProjectOpen());
-    EXPECT_EQ(takeWarnings(), QStringList{keptWarning(QStringLiteral("plc.xml"), reason)});
+    EXPECT_EQ(takeWarnings(), QStringList(QStringLiteral("warning|The POU \"../../evil_pou\" is not taken, since a POU "
+                                                         "name is a letter or \"_\" followed by letters, digits and "
+                                                         "\"_\".\nplc.xml keeps it as it stands.")));
     ProjectManager *tree = control->getAppManager()->getProjectManager();
     for (PlcPou *pou : tree->project()->pouList())
         EXPECT_FALSE(pou->name().contains(QLatin1String("evil_pou"))) << pou->name().toStdString();
-    EXPECT_EQ(readAll(plcXml + QStringLiteral(".unread")), file);
+    EXPECT_EQ(readAll(plcXml), file);
 
     // Pasted from the clipboard: refused, told, nothing added.
     const int pous = tree->project()->pouList().size();
@@ -237,6 +237,6 @@ TEST_F(ShellTest, APouNameThatCannotBeStoredIsRefusedWithTheReason)
     EXPECT_TRUE(readAll(plcXml).contains("name=\"../../evil_pou\""));
     EXPECT_FALSE(readAll(plcXml).contains("______evil_pou"));
     EXPECT_TRUE(takeWarnings().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(plcXml + QStringLiteral(".unread")));
     control->closeProject();
-    QFile::remove(plcXml + QStringLiteral(".unread"));
 }

@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/PartlyReadFile.h"
 #include "project/CompiledInstanceTable.h"
 #include "variables/LocalVarTableManager.h"
 #include "project/PouDomHelper.h"
@@ -75,10 +74,13 @@ TEST(PouModel, NamesAndTypesFromOutsideAreChecked)
         names << pou->name();
     // A name that cannot be stored as it stands is not rewritten: the POU is not taken, and told.
     EXPECT_EQ(names, (QStringList {"Calc"}));
-    PartlyReadFile notes;
-    p->noteRefusedPous(notes);
-    EXPECT_EQ(notes.reason(), "the POU \"1 bad-name\" is not taken, since a POU name is a letter or \"_\" followed by "
-                              "letters, digits and \"_\"");
+    EXPECT_EQ(p->refusedPous(),
+              (QStringList{"the POU \"1 bad-name\" is not taken, since a POU name is a letter or \"_\" followed by "
+                           "letters, digits and \"_\"",
+                           "the POU \"../../evil_pou\" is not taken, since a POU name is a letter or \"_\" followed by "
+                           "letters, digits and \"_\"",
+                           "the POU \"\" is not taken, since a POU name is a letter or \"_\" followed by "
+                           "letters, digits and \"_\""}));
     EXPECT_FALSE(Project::pouNameRefusal("../../evil_pou").isEmpty());
     EXPECT_TRUE(Project::pouNameRefusal("_evil_pou1").isEmpty());
     auto *fc = static_cast<PlcFc *>(p->pouList().first());

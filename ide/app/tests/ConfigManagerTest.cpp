@@ -6,6 +6,7 @@
 #include "config/ConfigFieldTables.h"
 #include "modbus/FieldTable.h"
 #include "modbus/ModbusDevice.h"
+#include "modbus/ModbusDeviceDefineManager.h"
 #include "modbus/ModbusItems.h"
 #include "modbus/PortConfigs.h"
 #include "foundation/PublicResource.h"
@@ -280,6 +281,12 @@ TEST_F(ShellTest, TheUsersDeviceTypeFilesThatCannotBeReadAreTold)
     }
     ShellEnv::resource().reloadModbusDeviceDefinitions(ShellEnv::prompts);
     const QStringList told = takeWarnings();
+    // As the IDE starts: the resource object tells the same while it is made.
+    {
+        PublicResource starting(ShellEnv::resource().programDir(), ShellEnv::prompts,
+                                ModbusDeviceDefineManager::factory());
+    }
+    const QStringList toldAtStart = takeWarnings();
     QFile::remove(broken);
     if (!folderExisted)
         QDir().rmdir(folder);
@@ -288,6 +295,7 @@ TEST_F(ShellTest, TheUsersDeviceTypeFilesThatCannotBeReadAreTold)
     EXPECT_TRUE(told[0].startsWith(QStringLiteral("warning|These Modbus device type files were skipped:\n\"")
                                    + QDir::toNativeSeparators(broken) + QStringLiteral("\": not a device type file (")))
         << told[0].toStdString();
+    EXPECT_EQ(toldAtStart, told);
     EXPECT_TRUE(takeWarnings().isEmpty());
 }
 

@@ -28,6 +28,31 @@ FieldVariableRecord field(const QString &name, int type, bool input, const QStri
     return r;
 }
 
+// A device-type file of the user's own, in the user's folder while it lives; gone with
+// the folder it made, and the library read again, when it ends.
+struct OwnDeviceType
+{
+    OwnDeviceType(const QString &name, const QByteArray &bytes)
+        : folder(modbusDevicesDir()), folderExisted(QFileInfo::exists(folder)), path(folder + '/' + name)
+    {
+        QFile file(path);
+        written = !QFileInfo::exists(path) && QDir().mkpath(folder) && file.open(QIODevice::WriteOnly)
+                  && file.write(bytes) == bytes.size();
+    }
+    ~OwnDeviceType()
+    {
+        if (written)
+            QFile::remove(path);
+        if (!folderExisted)
+            QDir().rmdir(folder);
+        ShellEnv::resource().reloadModbusDeviceDefinitions(ShellEnv::prompts);
+    }
+    QString folder;
+    bool folderExisted;
+    QString path;
+    bool written = false;
+};
+
 void bind(ModbusRegsiterItem *reg, const FieldVariableRecord &var)
 {
     reg->setDataType(var.dataType);
@@ -231,17 +256,10 @@ TEST_F(ShellTest, TheLcdFollowsTheCatalogueOrForAModelItLacksTheProjectFile)
 TEST_F(ShellTest, TheShippedDeviceTypesAndTheUsersOwnReachTheDeviceChooser)
 {
     // One type of the user's own beside the shipped ones.
-    const QString folder = modbusDevicesDir();
-    const bool folderExisted = QFileInfo::exists(folder);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString own = folder + QStringLiteral("/Pump.modbusdefine");
-    ASSERT_FALSE(QFileInfo::exists(own));
-    {
-        QFile file(own);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<modbusDeviceDefine name=\"Pump\" version=\"1\" description=\"own\">"
-                   "<communication modbusRTU=\"true\" modbusTCP=\"false\"/></modbusDeviceDefine>");
-    }
+    const OwnDeviceType own(QStringLiteral("Pump.modbusdefine"),
+                            "<modbusDeviceDefine name=\"Pump\" version=\"1\" description=\"own\">"
+                            "<communication modbusRTU=\"true\" modbusTCP=\"false\"/></modbusDeviceDefine>");
+    ASSERT_TRUE(own.written);
     ShellEnv::resource().reloadModbusDeviceDefinitions(ShellEnv::prompts);
     newProject(QStringLiteral("Chooser"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
@@ -260,37 +278,26 @@ TEST_F(ShellTest, TheShippedDeviceTypesAndTheUsersOwnReachTheDeviceChooser)
     EXPECT_TRUE(tcp.contains("Meter") && !tcp.contains("Pump")) << tcp.join(' ').toStdString();
     ShellEnv::answers = {QMessageBox::No};
     control->menuColseProject();
-    QFile::remove(own);
-    if (!folderExisted)
-        QDir().rmdir(folder);
-    ShellEnv::resource().reloadModbusDeviceDefinitions(ShellEnv::prompts);
 }
 
 // A type file of the user's that cannot be taken is told with its path and why, not passed over.
 TEST_F(ShellTest, TheUsersDeviceTypeFilesThatCannotBeReadAreTold)
 {
-    const QString folder = modbusDevicesDir();
-    const bool folderExisted = QFileInfo::exists(folder);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString broken = folder + QStringLiteral("/Broken.modbusdefine");
-    ASSERT_FALSE(QFileInfo::exists(broken));
+    QStringList told, toldAtStart;
+    QString broken;
     {
-        QFile file(broken);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<modbusDeviceDefine name=\"Broken\"");
+        const OwnDeviceType own(QStringLiteral("Broken.modbusdefine"), "<modbusDeviceDefine name=\"Broken\"");
+        ASSERT_TRUE(own.written);
+        broken = own.path;
+        ShellEnv::resource().reloadModbusDeviceDefinitions(ShellEnv::prompts);
+        told = takeWarnings();
+        // As the IDE starts: the resource object tells the same while it is made.
+        {
+            PublicResource starting(ShellEnv::resource().programDir(), ShellEnv::prompts,
+                                    ModbusDeviceDefineManager::factory());
+        }
+        toldAtStart = takeWarnings();
     }
-    ShellEnv::resource().reloadModbusDeviceDefinitions(ShellEnv::prompts);
-    const QStringList told = takeWarnings();
-    // As the IDE starts: the resource object tells the same while it is made.
-    {
-        PublicResource starting(ShellEnv::resource().programDir(), ShellEnv::prompts,
-                                ModbusDeviceDefineManager::factory());
-    }
-    const QStringList toldAtStart = takeWarnings();
-    QFile::remove(broken);
-    if (!folderExisted)
-        QDir().rmdir(folder);
-    ShellEnv::resource().reloadModbusDeviceDefinitions(ShellEnv::prompts);
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].startsWith(QStringLiteral("warning|These Modbus device type files were skipped:\n\"")
                                    + QDir::toNativeSeparators(broken) + QStringLiteral("\": not a device type file (")))

@@ -20,6 +20,7 @@
 #include "foundation/XmlTextWriter.h"
 
 #include <QDomDocument>
+#include <QRegularExpression>
 
 namespace {
 quint8 readContent(const QDomElement &e)
@@ -41,6 +42,16 @@ bool entryAllowsExtensions(const QDomElement &entry)
 {
     const QDomElement e = xmlFindChildElement(entry, QStringLiteral("ExtendDevice"));
     return !e.isNull() && e.attribute(QStringLiteral("IsAvailable")) != QLatin1String("false");
+}
+
+// Whether a configuration that allows them now (or not) allows expansion modules on the entry's model.
+bool extensionsAllowedOn(const QDomElement &entry, bool now)
+{
+    const QDomElement extend = xmlFindChildElement(entry, QStringLiteral("ExtendDevice"));
+    const QString available = extend.attribute(QStringLiteral("IsAvailable"));
+    if (extend.isNull() || available == QLatin1String("false"))
+        return false;
+    return available == QLatin1String("true") || now;
 }
 } // namespace
 
@@ -211,12 +222,7 @@ void ConfigManager::readCatalogue(const QString &modelName)
     m_model = modelName;
     const QDomElement entry = catalogueEntry(modelName);
     m_ports->adoptCatalogue(entry);
-    const QDomElement extend = xmlFindChildElement(entry, QStringLiteral("ExtendDevice"));
-    const QString available = extend.attribute(QStringLiteral("IsAvailable"));
-    if (extend.isNull() || available == QLatin1String("false"))
-        m_extensionsAllowed = false;
-    else if (available == QLatin1String("true"))
-        m_extensionsAllowed = true;
+    m_extensionsAllowed = extensionsAllowedOn(entry, m_extensionsAllowed);
     // Modules the new model cannot take would not be written: they go now.
     if (!m_extensionsAllowed)
         m_io->clearModules();
@@ -235,6 +241,38 @@ void ConfigManager::readCatalogue(const QString &modelName)
     assignIoAddresses();
     if (built)
         m_tree->rebuild();
+}
+
+ModelSwitchLoss ConfigManager::lossOnSwitch(const QString &modelName) const
+{
+    ModelSwitchLoss loss;
+    const QDomElement entry = catalogueEntry(modelName);
+    loss.devices = m_ports->devicesDroppedBy(entry);
+    // A channel's variable is the one the user gave it, else the one made from its name.
+    static const QRegularExpression brackets(QStringLiteral("\\([^()]*\\)"));
+    auto variableOf = [](const IoMappingRecord &r, const QString &prefix) {
+        if (!r.variable.isEmpty())
+            return r.variable;
+        return r.defaultVariable.isEmpty() ? prefix + QString(r.name).remove(brackets) : r.defaultVariable;
+    };
+    if (IoMapping *local = m_io->local()) {
+        QSet<QString> channels;
+        for (const QDomElement &io : xmlChildElements(xmlFindChildElement(entry, QStringLiteral("LocalIO")),
+                                                      QStringLiteral("IO")))
+            channels.insert(io.attribute(QStringLiteral("Name")).remove(brackets));
+        for (const IoMappingRecord &r : local->records())
+            if (!channels.contains(QString(r.name).remove(brackets)))
+                loss.variables << variableOf(r, QString());
+    }
+    if (!extensionsAllowedOn(entry, m_extensionsAllowed)) {
+        const QList<ExtendIoMapping *> modules = m_io->modules();
+        for (int k = 0; k < modules.size(); ++k) {
+            loss.modules << modules[k]->name();
+            for (const IoMappingRecord &r : modules[k]->records())
+                loss.variables << variableOf(r, QStringLiteral("EXT%1_").arg(k + 1));
+        }
+    }
+    return loss;
 }
 
 void ConfigManager::addExtendModules(const QStringList &modules)

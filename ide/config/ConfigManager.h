@@ -35,6 +35,16 @@ class PublicResource;
 class UserPrompts;
 class XmlPreparedChildren;
 
+// What a switch to another controller model takes from a configuration: the Modbus
+// devices of the ports the model lacks ("name (port)"), the expansion modules it cannot
+// take, and the variables of the IO channels that go with them.
+struct ModelSwitchLoss
+{
+    QStringList devices;
+    QStringList modules;
+    QStringList variables;
+};
+
 class ConfigManager : public QObject
 {
     Q_OBJECT
@@ -55,6 +65,8 @@ public:
     void loadForDevice(PartlyReadFile *notes = nullptr);
     void newFromCatalogue(const QString &modelName);
     void readCatalogue(const QString &modelName);
+    // What readCatalogue with that model would drop; nothing is changed.
+    ModelSwitchLoss lossOnSwitch(const QString &modelName) const;
     // With a preparation the devices' register lists stay empty in the element and are kept
     // there as text, for XmlTextWriter to write the project file with.
     void save(XmlPreparedChildren *prepared = nullptr);

@@ -9,8 +9,10 @@
 #include "foundation/Utils.h"
 
 #include <QSet>
+#include <QVector>
 
 #include <algorithm>
+#include <utility>
 
 ConfigPorts::~ConfigPorts() { clear(); }
 
@@ -90,42 +92,88 @@ void ConfigPorts::writeXml(QDomElement configuration, XmlPreparedChildren *prepa
         port->writeXml(xmlCreateElement(tcp, QStringLiteral("tcp")), prepared);
 }
 
+namespace {
+// The new model's ports of one kind with their permission (master, client), as new port objects.
+template <typename Port> QList<Port *> cataloguePorts(const QDomElement &entry, const QString &list, const QString &tag)
+{
+    QList<Port *> ports;
+    for (const QDomElement &e : xmlChildElements(xmlFindChildElement(entry, list), tag)) {
+        auto *port = new Port;
+        port->initFromCatalogue(e, ports.size());
+        ports << port;
+    }
+    return ports;
+}
+
+bool permission(const RS485Config *port) { return port->allowMaster(); }
+bool permission(const TcpConfig *port) { return port->allowClient(); }
+
+// For each new port, the index of the first current port of the same permission not taken
+// by an earlier one; -1 where the new port stays as the catalogue makes it.
+template <typename Port> QList<int> takenOver(const QList<Port *> &current, const QList<Port *> &fresh)
+{
+    QList<int> taken;
+    QVector<bool> used(current.size(), false);
+    for (const Port *port : fresh) {
+        int found = -1;
+        for (int i = 0; i < current.size() && found < 0; ++i)
+            if (!used[i] && permission(current[i]) == permission(port))
+                found = i;
+        if (found >= 0)
+            used[found] = true;
+        taken << found;
+    }
+    return taken;
+}
+
+template <typename Port> QList<Port *> adoptPorts(QList<Port *> current, QList<Port *> fresh)
+{
+    const QList<int> taken = takenOver(current, fresh);
+    for (int j = 0; j < fresh.size(); ++j) {
+        if (taken[j] < 0)
+            continue;
+        delete fresh[j];
+        fresh[j] = std::exchange(current[taken[j]], nullptr);
+    }
+    qDeleteAll(current);
+    for (int j = 0; j < fresh.size(); ++j)
+        fresh[j]->setIndex(j);
+    return fresh;
+}
+
+// The devices of the current ports no new port takes over, as "name (port)".
+template <typename Port> QStringList devicesLeft(const QList<Port *> &current, QList<Port *> fresh)
+{
+    const QList<int> taken = takenOver(current, fresh);
+    qDeleteAll(fresh);
+    QStringList left;
+    for (int i = 0; i < current.size(); ++i)
+        if (!taken.contains(i))
+            for (const ModbusDevice *device : current[i]->deviceList())
+                left << QStringLiteral("%1 (%2)").arg(device->name(), current[i]->portName());
+    return left;
+}
+} // namespace
+
 void ConfigPorts::adoptCatalogue(const QDomElement &entry)
 {
-    QList<RS485Config *> serial;
-    QList<RS485Config *> oldSerial = m_rs485;
-    for (const QDomElement &e : xmlChildElements(xmlFindChildElement(entry, QStringLiteral("RS485List")),
-                                                 QStringLiteral("RS485"))) {
-        auto *port = new RS485Config;
-        port->initFromCatalogue(e, unsigned(serial.size()));
-        for (int i = 0; i < oldSerial.size(); ++i)
-            if (oldSerial[i]->allowMaster() == port->allowMaster()) {
-                delete port;
-                port = oldSerial.takeAt(i);
-                break;
-            }
-        port->setIndex(unsigned(serial.size()));
-        serial << port;
-    }
-    qDeleteAll(oldSerial);
-    m_rs485 = serial;
-    QList<TcpConfig *> ethernet;
-    QList<TcpConfig *> oldEthernet = m_tcp;
-    for (const QDomElement &e : xmlChildElements(xmlFindChildElement(entry, QStringLiteral("TCPList")),
-                                                 QStringLiteral("TCP"))) {
-        auto *port = new TcpConfig;
-        port->initFromCatalogue(e, ethernet.size());
-        for (int i = 0; i < oldEthernet.size(); ++i)
-            if (oldEthernet[i]->allowClient() == port->allowClient()) {
-                delete port;
-                port = oldEthernet.takeAt(i);
-                break;
-            }
-        port->setIndex(ethernet.size());
-        ethernet << port;
-    }
-    qDeleteAll(oldEthernet);
-    m_tcp = ethernet;
+    m_rs485 = adoptPorts(m_rs485, catalogueRs485(entry));
+    m_tcp = adoptPorts(m_tcp, catalogueTcp(entry));
+}
+
+QStringList ConfigPorts::devicesDroppedBy(const QDomElement &entry) const
+{
+    return devicesLeft(m_rs485, catalogueRs485(entry)) + devicesLeft(m_tcp, catalogueTcp(entry));
+}
+
+QList<RS485Config *> ConfigPorts::catalogueRs485(const QDomElement &entry)
+{
+    return cataloguePorts<RS485Config>(entry, QStringLiteral("RS485List"), QStringLiteral("RS485"));
+}
+
+QList<TcpConfig *> ConfigPorts::catalogueTcp(const QDomElement &entry)
+{
+    return cataloguePorts<TcpConfig>(entry, QStringLiteral("TCPList"), QStringLiteral("TCP"));
 }
 
 void ConfigPorts::setParameters(SystemParameterSink *parameters)

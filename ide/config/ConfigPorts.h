@@ -39,6 +39,8 @@ public:
     // Each port of the new model takes the first current port of the same master (client)
     // permission, with its settings and devices; the rest go with their devices.
     void adoptCatalogue(const QDomElement &entry);
+    // The devices adoptCatalogue would drop with their ports, as "name (port)".
+    QStringList devicesDroppedBy(const QDomElement &entry) const;
     void setParameters(SystemParameterSink *parameters);
 
     QList<RS485Config *> rs485() const { return m_rs485; }
@@ -61,6 +63,9 @@ public:
     void revalidateBindings(const FieldBindingIndex &fieldVariables);
 
 private:
+    static QList<RS485Config *> catalogueRs485(const QDomElement &entry);
+    static QList<TcpConfig *> catalogueTcp(const QDomElement &entry);
+
     ModbusDeviceDefineManager *m_library;
     QList<RS485Config *> m_rs485;
     QList<TcpConfig *> m_tcp;

@@ -72,7 +72,7 @@ bool ExtendIoMappingComponent::deleteMyself()
         return false;
     ConfigTreeServices *config = m_parent ? m_parent->config() : nullptr;
     if (ConfigPrompts::ask(config ? config->prompts() : nullptr, tr("Delete Extend IO"), tr("Are you sure to delete: \"%1\"?").arg(m_mapping->name()),
-                           QMessageBox::Ok | QMessageBox::Cancel)
+                           QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
         != QMessageBox::Ok)
         return false;
     // The table shows the mapping: it closes before the mapping goes.

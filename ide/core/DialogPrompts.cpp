@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QMenu>
+#include <QRegularExpression>
 
 // Every window opens through exec(), a notice through show(), so that a subclass
 // that runs the windows itself (the road tests' prompts) sees each one.
@@ -73,6 +74,14 @@ void startAt(QFileDialog *dialog, const QString &folder)
     dialog->setDirectory(info.absolutePath());
     dialog->selectFile(info.fileName());
 }
+
+// The extension of a filter's first pattern ("Exports(*.ioMapping)" gives "ioMapping"); none for "*".
+QString filterSuffix(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
 } // namespace
 
 QString DialogPrompts::openFileName(QWidget *parent, const QString &caption, const QString &folder,
@@ -90,6 +99,10 @@ QString DialogPrompts::saveFileName(QWidget *parent, const QString &caption, con
     QFileDialog dialog(parent, caption, QString(), filter);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension gets the chosen filter's.
+    dialog.setDefaultSuffix(filterSuffix(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString &chosen) { dialog.setDefaultSuffix(filterSuffix(chosen)); });
     startAt(&dialog, folder);
     return exec(&dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }

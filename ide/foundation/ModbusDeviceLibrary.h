@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,6 +14,8 @@ public:
     using QObject::QObject;
     // Replaces the content with what the library folder holds now.
     virtual void loadDefinitions() = 0;
+    // The files the last load left out, each with its path and why, one a line.
+    virtual QStringList skippedFiles() const { return {}; }
 };
 
 using ModbusDeviceLibraryFactory = std::function<ModbusDeviceLibrary *()>;

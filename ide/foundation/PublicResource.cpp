@@ -33,6 +33,7 @@ PublicResource::PublicResource(const QString &programDir, UserPrompts *prompts,
         if (!modbusDeviceDefines->parent())
             modbusDeviceDefines->setParent(this);
         modbusDeviceDefines->loadDefinitions();
+        tellSkippedDeviceTypes(prompts);
     }
 
     compileThread = new QThread(this);
@@ -110,10 +111,20 @@ void PublicResource::shutdownThreads(unsigned long msPerThread)
     }
 }
 
-void PublicResource::reloadModbusDeviceDefinitions()
+void PublicResource::reloadModbusDeviceDefinitions(UserPrompts *prompts)
 {
-    if (modbusDeviceDefines)
-        modbusDeviceDefines->loadDefinitions();
+    if (!modbusDeviceDefines)
+        return;
+    modbusDeviceDefines->loadDefinitions();
+    tellSkippedDeviceTypes(prompts);
+}
+
+void PublicResource::tellSkippedDeviceTypes(UserPrompts *prompts) const
+{
+    const QStringList skipped = modbusDeviceDefines ? modbusDeviceDefines->skippedFiles() : QStringList();
+    if (!skipped.isEmpty())
+        warn(prompts, QStringLiteral("warning"),
+             QStringLiteral("These Modbus device type files were skipped:\n") + skipped.join(QLatin1Char('\n')));
 }
 
 QString PublicResource::modbusStateText(int state, bool tcp)

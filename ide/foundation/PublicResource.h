@@ -39,7 +39,8 @@ public:
     void stopModbusThread();
     // Ends both threads and waits for them; called before the program ends.
     void shutdownThreads(unsigned long msPerThread = 10000);
-    void reloadModbusDeviceDefinitions();
+    // The files it skipped are told through the prompts.
+    void reloadModbusDeviceDefinitions(UserPrompts *prompts);
     // The library of device types made by the factory the object was given; none without one.
     ModbusDeviceLibrary *getModbusDeviceLibrary() const { return modbusDeviceDefines; }
 
@@ -72,6 +73,7 @@ private:
     void loadSimulationExtensions();
     const DeviceModelInfo *modelByNorvaltName(const QString &name) const;
     static void warn(UserPrompts *prompts, const QString &title, const QString &text);
+    void tellSkippedDeviceTypes(UserPrompts *prompts) const;
 
     QString appDir;
     // The widgets belong to the windows that hold them; they may be gone.

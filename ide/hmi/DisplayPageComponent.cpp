@@ -415,7 +415,7 @@ void DisplayPageComponent::deleteThisPage()
 {
     const QString text = tr("Are you sure to delete page: \"%1\"?").arg(m_page->pageName());
     if (m_display->userPrompts().question(nullptr, tr("Delete Page"), text, QMessageBox::Ok | QMessageBox::Cancel,
-                                          QMessageBox::NoButton)
+                                          QMessageBox::Cancel)
         == QMessageBox::Ok)
         deletePage();
 }

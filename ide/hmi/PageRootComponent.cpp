@@ -111,7 +111,7 @@ void PageRootComponent::importPage()
         } else if (reason == 2) {
             const QString text = QStringLiteral("Page") + name + QStringLiteral("already exists in project.\nOverwrite?");
             if (m_display->userPrompts().question(nullptr, tr("Warning"), text, QMessageBox::Yes | QMessageBox::No,
-                                                  QMessageBox::NoButton)
+                                                  QMessageBox::No)
                 != QMessageBox::Yes)
                 continue;
             int index = -1;

@@ -774,7 +774,7 @@ bool FieldTable::removeVariableAsking(int row)
     if (isVariableBound(r.name, r.address)
         && FieldPrompts::ask(prompts(), QStringLiteral("warning"),
                              QStringLiteral("This variable has already bound to Resigter.Are you sure delete it?"),
-                             QMessageBox::Yes | QMessageBox::No)
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes)
         return false;
     removeVariable(row);

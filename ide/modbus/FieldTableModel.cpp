@@ -165,7 +165,7 @@ bool FieldTableModel::confirmBoundChange(const QString &name, const QString &add
     if (!m_applyingCommand
         && FieldPrompts::ask(m_table->prompts(), boundTitle,
                              QStringLiteral("This variable has already bound to Resigter.Are you sure you want to modify it?"),
-                             QMessageBox::Yes | QMessageBox::No)
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes)
         return false;
     m_table->renameBoundVariable(address, name);
@@ -272,7 +272,7 @@ bool FieldTableModel::mayRemove(int row) const
     const FieldVariableRecord r = m_table->variableAt(row);
     return !m_table->isVariableBound(r.name, r.address)
            || FieldPrompts::ask(m_table->prompts(), boundTitle, QStringLiteral("This variable has already bound to Resigter.Are you sure delete it?"),
-                                QMessageBox::Yes | QMessageBox::No)
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                   == QMessageBox::Yes;
 }
 

@@ -94,7 +94,9 @@ void ModbusDeviceComponent::showContextMenu(const QPoint &position)
 void ModbusDeviceComponent::deleteMyself()
 {
     const QString text = QStringLiteral("Are you sure you want to delete: \"%1\"?").arg(m_device->name());
-    if (FieldPrompts::ask(port() ? port()->prompts() : nullptr, QStringLiteral("Delete Extend IO"), text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
+    if (FieldPrompts::ask(port() ? port()->prompts() : nullptr, QStringLiteral("Delete Extend IO"), text, QMessageBox::Ok | QMessageBox::Cancel,
+                          QMessageBox::Cancel)
+        == QMessageBox::Ok)
         removeSelf();
 }
 

@@ -78,6 +78,7 @@ void ModbusDeviceDefineManager::loadFrom(const QString &folder) { loadFrom(QStri
 void ModbusDeviceDefineManager::loadFrom(const QStringList &folders)
 {
     clear();
+    m_skipped.clear();
     QStringList seen;
     for (const QString &folder : folders) {
         const QString canonical = QFileInfo(folder).canonicalFilePath();
@@ -97,13 +98,25 @@ void ModbusDeviceDefineManager::readFolder(const QString &folder)
         if (QFileInfo(name).suffix() != QLatin1String("modbusdefine"))
             continue;
         QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
+        auto skip = [&](const QString &why) {
+            m_skipped << QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(file.fileName()), why);
+        };
+        if (!file.open(QIODevice::ReadOnly)) {
+            skip(file.errorString());
             continue;
-        QDomDocument doc;
-        if (!XmlDocumentReader::parse(QString::fromUtf8(file.readAll()), &doc))
+        }
+        // Read within the bound whatever the size says (a device or a growing file).
+        const QByteArray bytes = file.read(MaxFileBytes + 1);
+        if (bytes.size() > MaxFileBytes) {
+            skip(QStringLiteral("larger than %1 MiB").arg(MaxFileBytes / (1024 * 1024)));
             continue;
-        auto *type = new ModbusDeviceDefine;
-        type->loadDocument(doc);
+        }
+        QString reason;
+        ModbusDeviceDefine *type = readType(bytes, &reason);
+        if (!type) {
+            skip(reason);
+            continue;
+        }
         // A type of the same name read later (the user's own) takes the earlier one's place.
         bool replaced = false;
         for (int i = 0; i < m_types.size() && !replaced; ++i)
@@ -115,6 +128,23 @@ void ModbusDeviceDefineManager::readFolder(const QString &folder)
         if (!replaced)
             m_types.append(type);
     }
+}
+
+ModbusDeviceDefine *ModbusDeviceDefineManager::readType(const QByteArray &bytes, QString *reason)
+{
+    if (bytes.size() > MaxFileBytes) {
+        *reason = QStringLiteral("larger than %1 MiB").arg(MaxFileBytes / (1024 * 1024));
+        return nullptr;
+    }
+    QDomDocument doc;
+    QString error;
+    if (!XmlDocumentReader::parse(QString::fromUtf8(bytes), &doc, &error)) {
+        *reason = QStringLiteral("not a device type file (%1)").arg(error);
+        return nullptr;
+    }
+    auto *type = new ModbusDeviceDefine;
+    type->loadDocument(doc);
+    return type;
 }
 
 void ModbusDeviceDefineManager::clear()

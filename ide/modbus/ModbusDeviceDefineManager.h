@@ -41,6 +41,11 @@ public:
     static ModbusDeviceLibraryFactory factory();
 
     void loadDefinitions() override;
+    QStringList skippedFiles() const override { return m_skipped; }
+    // A type file is a few kilobytes; one above this is not read.
+    static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
+    // The type the bytes of a file define; none, with the reason, when they define none.
+    static ModbusDeviceDefine *readType(const QByteArray &bytes, QString *reason);
     // Reads every ".modbusdefine" file of the folder, in name order.
     void loadFrom(const QString &folder);
     // The same for each folder in turn; a later folder's type replaces one of the same name.
@@ -58,5 +63,6 @@ private:
     void readFolder(const QString &folder);
 
     QList<ModbusDeviceDefine *> m_types;
+    QStringList m_skipped;
     QPointer<ModbusDefineTableWidget> m_table;
 };

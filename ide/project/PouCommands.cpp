@@ -16,11 +16,17 @@ namespace PouCommands {
 const QString clipboardFormat = QStringLiteral("CopyPou");
 
 namespace {
-PlcPou *adoptPouElement(Project *project, const QDomElement &source)
+PlcPou *adoptPouElement(Project *project, const QDomElement &source, QStringList *refusals)
 {
     QDomElement pous = project->pousElement();
     if (pous.isNull())
         return nullptr;
+    const QString refusal = Project::pouNameRefusal(source.attribute(QStringLiteral("name")));
+    if (!refusal.isEmpty()) {
+        if (refusals)
+            *refusals << refusal;
+        return nullptr;
+    }
     QDomElement copy = project->document().importNode(source, true).toElement();
     copy.removeAttribute(QStringLiteral("isUserImpot"));
     pous.appendChild(copy);
@@ -28,7 +34,7 @@ PlcPou *adoptPouElement(Project *project, const QDomElement &source)
 }
 } // namespace
 
-QList<PlcPou *> importPous(Project *project, const QString &libraryPath)
+QList<PlcPou *> importPous(Project *project, const QString &libraryPath, QStringList *refusals)
 {
     QList<PlcPou *> created;
     QFile file(libraryPath);
@@ -40,7 +46,7 @@ QList<PlcPou *> importPous(Project *project, const QString &libraryPath)
     const QDomElement pous = xmlFindChildElement(library.documentElement(), QStringLiteral("pous"));
     for (QDomElement e = pous.firstChildElement(QStringLiteral("pou")); !e.isNull();
          e = e.nextSiblingElement(QStringLiteral("pou"))) {
-        if (PlcPou *pou = adoptPouElement(project, e))
+        if (PlcPou *pou = adoptPouElement(project, e, refusals))
             created << pou;
     }
     return created;
@@ -60,7 +66,7 @@ QByteArray clipboardText(Project *project, const QString &pouName)
     return xmlDocumentBytes(doc);
 }
 
-PlcPou *pasteText(Project *project, const QByteArray &text)
+PlcPou *pasteText(Project *project, const QByteArray &text, QStringList *refusals)
 {
     if (!project)
         return nullptr;
@@ -71,7 +77,7 @@ PlcPou *pasteText(Project *project, const QByteArray &text)
     const QDomNodeList pous = doc.documentElement().elementsByTagName(QStringLiteral("pou"));
     if (pous.size() != 1)
         return nullptr;
-    return adoptPouElement(project, pous.at(0).toElement());
+    return adoptPouElement(project, pous.at(0).toElement(), refusals);
 }
 
 void copyPou(Project *project, const QString &pouName)
@@ -86,17 +92,17 @@ void copyPou(Project *project, const QString &pouName)
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-PlcPou *pasteMimeData(Project *project, const QMimeData *data)
+PlcPou *pasteMimeData(Project *project, const QMimeData *data, QStringList *refusals)
 {
     if (!data || !data->hasFormat(clipboardFormat))
         return nullptr;
-    return pasteText(project, data->data(clipboardFormat));
+    return pasteText(project, data->data(clipboardFormat), refusals);
 }
 
-PlcPou *pastePou(Project *project)
+PlcPou *pastePou(Project *project, QStringList *refusals)
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return nullptr;
-    return pasteMimeData(project, QGuiApplication::clipboard()->mimeData());
+    return pasteMimeData(project, QGuiApplication::clipboard()->mimeData(), refusals);
 }
 } // namespace PouCommands

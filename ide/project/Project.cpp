@@ -427,6 +427,30 @@ void Project::syncRenamedVariable(const QString &oldName, const QString &newName
     }
 }
 
+QSet<QString> Project::identifiersInPous() const
+{
+    static const QRegularExpression identifier(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    QSet<QString> found;
+    auto scan = [&found](const QString &text) {
+        for (QRegularExpressionMatchIterator it = identifier.globalMatch(text); it.hasNext();)
+            found.insert(it.next().captured());
+    };
+    QList<QDomNode> pending = {pousElement()};
+    while (!pending.isEmpty()) {
+        const QDomNode node = pending.takeLast();
+        if (node.isText() || node.isCDATASection()) {
+            scan(node.nodeValue());
+            continue;
+        }
+        const QDomNamedNodeMap attributes = node.attributes();
+        for (int i = 0; i < attributes.count(); ++i)
+            scan(attributes.item(i).nodeValue());
+        for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+            pending << child;
+    }
+    return found;
+}
+
 void Project::save()
 {
     for (PlcPou *pou : m_pous)
@@ -452,6 +476,29 @@ void Project::save()
     // Last, when every global list stands as the build will read it.
     GlobalExternals::writeAll(pousElement(), resourceElement().parentNode().toElement(), &m_keptBodyNames);
     foldersElement();
+}
+
+QString Project::pouNameRefusal(const QString &name)
+{
+    if (isValidIdentifier(name))
+        return QString();
+    return QStringLiteral("the POU \"%1\" is not taken, since a POU name is a letter or \"_\" followed by letters, "
+                          "digits and \"_\"")
+        .arg(name);
+}
+
+QStringList Project::refusedPous() const
+{
+    QStringList refusals;
+    for (QDomElement pou = pousElement().firstChildElement(QStringLiteral("pou")); !pou.isNull();
+         pou = pou.nextSiblingElement(QStringLiteral("pou"))) {
+        if (pou.attribute(QStringLiteral("isUserImpot")) == QLatin1String("true"))
+            continue;
+        const QString refusal = pouNameRefusal(pou.attribute(QStringLiteral("name")));
+        if (!refusal.isEmpty())
+            refusals << refusal;
+    }
+    return refusals;
 }
 
 bool Project::checkNewPouName(const QString &name, QString *error) const

@@ -67,6 +67,8 @@ public:
     QDomElement resourceElement() const;
     QDomElement foldersElement();
     QStringList taskNames() const;
+    // Every identifier the POU elements hold in their texts and attributes, as last saved into the document.
+    QSet<QString> identifiersInPous() const;
     PlcPou *findPou(const QString &name) const;
     // The declared type text of a variable path as the build names it ("MAIN.FB1.S",
     // a global "G"), any case: a global, then a POU's variables and its blocks'
@@ -95,6 +97,10 @@ public:
     XmlKeptElements *keptBodies() { return &m_keptBodies; }
 
     bool checkNewPouName(const QString &name, QString *error) const;
+    // Why a POU read from a file cannot be taken under that name (a clause); empty when it can.
+    static QString pouNameRefusal(const QString &name);
+    // Why each POU of the document was not taken for its name; its element stays as read.
+    QStringList refusedPous() const;
     bool checkPouRename(const QString &newName, const QString &oldName, QString *error) const;
     QString uniquePouName(const QString &name) const;
 

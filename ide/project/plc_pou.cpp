@@ -14,25 +14,6 @@
 namespace {
 quint32 pouIdCounter = 0;
 
-// A name that is no identifier cannot be compiled nor stored safely; keep what can be kept.
-QString identifierFrom(const QString &text)
-{
-    if (isValidIdentifier(text))
-        return text;
-    QString result;
-    for (const QChar c : text) {
-        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            || c == QLatin1Char('_');
-        result += ok ? c : QLatin1Char('_');
-    }
-    if (result.isEmpty())
-        return QStringLiteral("POU");
-    if (result.at(0).isDigit())
-        result.prepend(QLatin1Char('_'));
-    return result;
-}
-
 // Without a factory no editor of the language is there: the body stays as it is.
 BodyManager *makeBody(BodyManagerFactory *bodies, bool read, int bodyType, const QDomElement &body, PlcPou *pou)
 {
@@ -96,7 +77,11 @@ void PlcPou::createNewLd(QDomElement pousElement, BodyManagerFactory *bodies)
 PlcPou *PlcPou::createFromXml(const QDomElement &pouElement, Project *project, BodyManagerFactory *bodies)
 {
     const QString pouType = pouElement.attribute(QStringLiteral("pouType"));
-    QString name = identifierFrom(pouElement.attribute(QStringLiteral("name")));
+    QString name = pouElement.attribute(QStringLiteral("name"));
+    // A name that is no identifier is neither compiled nor stored as it stands: the element
+    // stays as read, and the reader tells why (Project::pouNameRefusal).
+    if (!Project::pouNameRefusal(name).isEmpty())
+        return nullptr;
     if (project)
         name = project->uniquePouName(name);
     PlcPou *pou = nullptr;

@@ -373,6 +373,28 @@ bool AppManager::saveProjectTo(const QString &newProjectFilePath)
            && commitSave(batch);
 }
 
+QStringList AppManager::lossOnSwitch(const QString &modelName)
+{
+    if (!m_configManager)
+        return {};
+    const ModelSwitchLoss loss = m_configManager->lossOnSwitch(modelName);
+    QStringList lines;
+    for (const QString &device : loss.devices)
+        lines << tr("Modbus device %1 is deleted").arg(device);
+    for (const QString &module : loss.modules)
+        lines << tr("Expansion module %1 is deleted").arg(module);
+    if (loss.variables.isEmpty() || !m_projectManager || !m_projectManager->project())
+        return lines;
+    // The bodies as the save of the switch writes them, edits not yet saved included.
+    Project *project = m_projectManager->project();
+    project->save();
+    const QSet<QString> used = project->identifiersInPous();
+    for (const QString &variable : loss.variables)
+        if (used.contains(variable))
+            lines << tr("%1 is left unbound: %2 has no such channel").arg(variable, modelName);
+    return lines;
+}
+
 bool AppManager::saveProjectWithTarget(const QString &modelName)
 {
     m_lastError.clear();

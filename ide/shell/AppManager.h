@@ -64,6 +64,8 @@ public:
     bool saveProject();
     bool saveProjectTo(const QString &newProjectFilePath);
     bool saveProjectWithTarget(const QString &modelName);
+    // What a switch to that model drops or leaves unbound, one item a line; empty when nothing.
+    QStringList lossOnSwitch(const QString &modelName);
     QString lastError() const { return m_lastError; }
 
     void finishBuildSave();

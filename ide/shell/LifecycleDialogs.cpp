@@ -32,7 +32,7 @@ bool LifecycleDialogs::saveAs(SaveAsAnswer *answer)
 
 bool LifecycleDialogs::switchDevice(QString *model)
 {
-    NewProjectDialog *dialog = NewProjectDialog::createSwitchDeviceDialog(m_prompts, m_resource);
+    NewProjectDialog *dialog = NewProjectDialog::createSwitchDeviceDialog(m_prompts, m_resource, *model);
     const bool ok = m_prompts.exec(dialog) == QDialog::Accepted;
     if (ok)
         *model = dialog->getDeviceName();

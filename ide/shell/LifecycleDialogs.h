@@ -31,6 +31,7 @@ public:
 
     bool newProject(NewProjectAnswer *answer);
     bool saveAs(SaveAsAnswer *answer);
+    // model: the current one going in, the chosen one when accepted.
     bool switchDevice(QString *model);
     bool security(const QString &current, QString *password);
     QString projectFile(const QString &startDir);

@@ -350,7 +350,8 @@ void MainProcessControl::chPlcTarget()
                     QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)
         == QMessageBox::Yes)
         saveProjectAs();
-    QString model;
+    // The dialog opens on the project's model.
+    QString model = m_appManager ? m_appManager->getDeviceTypeName() : QString();
     if (m_dialogs->switchDevice(&model)) {
         // After a save-as the reopen is still queued; the switch goes behind it.
         QMetaObject::invokeMethod(this, [this, model]() { switchTarget(model); }, Qt::QueuedConnection);
@@ -362,6 +363,14 @@ void MainProcessControl::switchTarget(const QString &modelName)
     if (!m_appManager)
         return;
     const QString path = m_appManager->projectFilePath();
+    // What the switch drops is told before anything changes; Return keeps it.
+    const QStringList loss = m_appManager->lossOnSwitch(modelName);
+    if (!loss.isEmpty()
+        && prompts().question(nullptr, tr("Switch device type"),
+                              tr("Switching to %1:\n%2\nSwitch anyway?").arg(modelName, loss.join(QLatin1Char('\n'))),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
     if (!m_appManager->saveProjectWithTarget(modelName)) {
         prompts().warning(nullptr, QStringLiteral("warning!"), m_appManager->lastError());
         return;

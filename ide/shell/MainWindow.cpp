@@ -40,7 +40,7 @@ void runModbusCustomerEditor(UserPrompts &prompts, PublicResource &resource)
     ModbusCustomerEditor editor(&prompts);
     editor.newDefinition();
     prompts.exec(&editor);
-    resource.reloadModbusDeviceDefinitions();
+    resource.reloadModbusDeviceDefinitions(&prompts);
 }
 
 QLabel *valueLabel(const QString &text, QWidget *parent)

@@ -23,9 +23,13 @@ NewProjectDialog::NewProjectDialog(UserPrompts &prompts, const PublicResource &r
 
 NewProjectDialog::~NewProjectDialog() { delete ui; }
 
-NewProjectDialog *NewProjectDialog::createSwitchDeviceDialog(UserPrompts &prompts, const PublicResource &resource)
+NewProjectDialog *NewProjectDialog::createSwitchDeviceDialog(UserPrompts &prompts, const PublicResource &resource,
+                                                             const QString &current)
 {
     auto *dialog = new NewProjectDialog(prompts, resource);
+    const int index = dialog->ui->comboBox->findText(current);
+    if (index > 0)
+        dialog->ui->comboBox->setCurrentIndex(index);
     dialog->ui->groupBox->hide();
     dialog->setWindowTitle(tr("Switch device type"));
     dialog->m_switchMode = true;

@@ -17,7 +17,9 @@ public:
     NewProjectDialog(UserPrompts &prompts, const PublicResource &resource, QWidget *parent = nullptr);
     ~NewProjectDialog() override;
 
-    static NewProjectDialog *createSwitchDeviceDialog(UserPrompts &prompts, const PublicResource &resource);
+    // Opened on the current model when the catalogue lists it.
+    static NewProjectDialog *createSwitchDeviceDialog(UserPrompts &prompts, const PublicResource &resource,
+                                                      const QString &current = QString());
     void createSaveAsDialog();
 
     QString getDeviceName() const { return m_deviceName; }

@@ -85,7 +85,7 @@ void SavsAsDialog::accept()
         && m_prompts.question(nullptr, QStringLiteral("Warning"),
                               tr("The folder already exists. Files of the same name in it will be replaced.\nUse it "
                                  "anyway?"),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes)
         return;
     m_baseDir = ui->lineEdit_Path->text();

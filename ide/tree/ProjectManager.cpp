@@ -37,6 +37,15 @@
 #include <utility>
 
 namespace {
+// Clauses told as sentences, one a line.
+QString sentences(QStringList clauses)
+{
+    for (QString &c : clauses)
+        if (!c.isEmpty())
+            c = c.at(0).toUpper() + c.mid(1) + QLatin1Char('.');
+    return clauses.join(QLatin1Char('\n'));
+}
+
 QString plcPathFor(const QString &projectFilePath)
 {
     return QFileInfo(projectFilePath).absolutePath() + QStringLiteral("/plc.xml");
@@ -184,6 +193,12 @@ bool ProjectManager::loadProject(QString &password, QString *error)
     m_project->noteUnreadVariables(m_plcRead);
     m_plcRead.keep(plcPath, m_prompts);
     buildTree(true);
+    // Their elements are saved as they were read.
+    const QStringList refused = m_project->refusedPous();
+    if (!refused.isEmpty())
+        warn(QStringLiteral("warning"), sentences(refused)
+                                            + (refused.size() == 1 ? QStringLiteral("\nplc.xml keeps it as it stands.")
+                                                                   : QStringLiteral("\nplc.xml keeps them as they stand.")));
     return true;
 }
 
@@ -555,7 +570,10 @@ PouComponent *ProjectManager::newFunctionBlock()
 
 PouComponent *ProjectManager::pastePou()
 {
-    PlcPou *pou = m_project ? PouCommands::pastePou(m_project) : nullptr;
+    QStringList refusals;
+    PlcPou *pou = m_project ? PouCommands::pastePou(m_project, &refusals) : nullptr;
+    if (!refusals.isEmpty())
+        warn(QStringLiteral("Warning"), sentences(refusals));
     return pou ? addPouNode(pou) : nullptr;
 }
 
@@ -563,11 +581,14 @@ void ProjectManager::importPous(const QString &libraryPath, QTreeWidgetItem *par
 {
     if (!m_project)
         return;
-    for (PlcPou *pou : PouCommands::importPous(m_project, libraryPath)) {
+    QStringList refusals;
+    for (PlcPou *pou : PouCommands::importPous(m_project, libraryPath, &refusals)) {
         PouComponent *node = addPouNode(pou);
         if (parentItem)
             insertChildItemSorted(parentItem, node->treeItem());
     }
+    if (!refusals.isEmpty())
+        warn(QStringLiteral("Warning"), sentences(refusals));
 }
 
 void ProjectManager::copyPou(const QString &name)

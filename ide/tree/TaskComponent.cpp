@@ -104,7 +104,7 @@ bool TaskComponent::removeMyself()
 {
     if (!m_task || !m_manager
         || m_manager->prompts().question(nullptr, tr("Remove Task"), tr("Task to remove:\n%1").arg(m_task->name()),
-                                         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton)
+                                         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
                != QMessageBox::Ok)
         return false;
     if (m_parent)

@@ -6,6 +6,7 @@
 #include "config/ConfigFieldTables.h"
 #include "modbus/FieldTable.h"
 #include "modbus/ModbusDevice.h"
+#include "modbus/ModbusDeviceDefineManager.h"
 #include "modbus/ModbusItems.h"
 #include "modbus/PortConfigs.h"
 #include "foundation/PublicResource.h"
@@ -26,6 +27,31 @@ FieldVariableRecord field(const QString &name, int type, bool input, const QStri
     r.defaultValue = init;
     return r;
 }
+
+// A device-type file of the user's own, in the user's folder while it lives; gone with
+// the folder it made, and the library read again, when it ends.
+struct OwnDeviceType
+{
+    OwnDeviceType(const QString &name, const QByteArray &bytes)
+        : folder(modbusDevicesDir()), folderExisted(QFileInfo::exists(folder)), path(folder + '/' + name)
+    {
+        QFile file(path);
+        written = !QFileInfo::exists(path) && QDir().mkpath(folder) && file.open(QIODevice::WriteOnly)
+                  && file.write(bytes) == bytes.size();
+    }
+    ~OwnDeviceType()
+    {
+        if (written)
+            QFile::remove(path);
+        if (!folderExisted)
+            QDir().rmdir(folder);
+        ShellEnv::resource().reloadModbusDeviceDefinitions(ShellEnv::prompts);
+    }
+    QString folder;
+    bool folderExisted;
+    QString path;
+    bool written = false;
+};
 
 void bind(ModbusRegsiterItem *reg, const FieldVariableRecord &var)
 {
@@ -233,18 +259,11 @@ TEST_F(ShellTest, TheLcdFollowsTheCatalogueOrForAModelItLacksTheProjectFile)
 TEST_F(ShellTest, TheShippedDeviceTypesAndTheUsersOwnReachTheDeviceChooser)
 {
     // One type of the user's own beside the shipped ones.
-    const QString folder = modbusDevicesDir();
-    const bool folderExisted = QFileInfo::exists(folder);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString own = folder + QStringLiteral("/Pump.modbusdefine");
-    ASSERT_FALSE(QFileInfo::exists(own));
-    {
-        QFile file(own);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<modbusDeviceDefine name=\"Pump\" version=\"1\" description=\"own\">"
-                   "<communication modbusRTU=\"true\" modbusTCP=\"false\"/></modbusDeviceDefine>");
-    }
-    ShellEnv::resource().reloadModbusDeviceDefinitions();
+    const OwnDeviceType own(QStringLiteral("Pump.modbusdefine"),
+                            "<modbusDeviceDefine name=\"Pump\" version=\"1\" description=\"own\">"
+                            "<communication modbusRTU=\"true\" modbusTCP=\"false\"/></modbusDeviceDefine>");
+    ASSERT_TRUE(own.written);
+    ShellEnv::resource().reloadModbusDeviceDefinitions(ShellEnv::prompts);
     newProject(QStringLiteral("Chooser"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
     ConfigManager *config = control->getAppManager()->configManager();
@@ -262,10 +281,32 @@ TEST_F(ShellTest, TheShippedDeviceTypesAndTheUsersOwnReachTheDeviceChooser)
     EXPECT_TRUE(tcp.contains("Meter") && !tcp.contains("Pump")) << tcp.join(' ').toStdString();
     ShellEnv::answers = {QMessageBox::No};
     control->menuColseProject();
-    QFile::remove(own);
-    if (!folderExisted)
-        QDir().rmdir(folder);
-    ShellEnv::resource().reloadModbusDeviceDefinitions();
+}
+
+// A type file of the user's that cannot be taken is told with its path and why, not passed over.
+TEST_F(ShellTest, TheUsersDeviceTypeFilesThatCannotBeReadAreTold)
+{
+    QStringList told, toldAtStart;
+    QString broken;
+    {
+        const OwnDeviceType own(QStringLiteral("Broken.modbusdefine"), "<modbusDeviceDefine name=\"Broken\"");
+        ASSERT_TRUE(own.written);
+        broken = own.path;
+        ShellEnv::resource().reloadModbusDeviceDefinitions(ShellEnv::prompts);
+        told = takeWarnings();
+        // As the IDE starts: the resource object tells the same while it is made.
+        {
+            PublicResource starting(ShellEnv::resource().programDir(), ShellEnv::prompts,
+                                    ModbusDeviceDefineManager::factory());
+        }
+        toldAtStart = takeWarnings();
+    }
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("warning|These Modbus device type files were skipped:\n\"")
+                                   + QDir::toNativeSeparators(broken) + QStringLiteral("\": not a device type file (")))
+        << told[0].toStdString();
+    EXPECT_EQ(toldAtStart, told);
+    EXPECT_TRUE(takeWarnings().isEmpty());
 }
 
 // A saved port is taken by its index read as a number: "01" is port 1, an

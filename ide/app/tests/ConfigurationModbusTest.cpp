@@ -167,7 +167,7 @@ protected:
         ShellEnv::answers = {QMessageBox::No};
         control->menuColseProject();
         QDir(modbusDevicesDir()).removeRecursively();
-        ShellEnv::resource().reloadModbusDeviceDefinitions();
+        ShellEnv::resource().reloadModbusDeviceDefinitions(ShellEnv::prompts);
         answerFiles(nullptr);
         ShellEnv::prompts->onQuestion = questionAnswers();
     }
@@ -419,7 +419,7 @@ TEST_F(ConfigurationPageTest, TheMeterTypeDraggedFromTheLibraryIsNumberedByItsFr
     ASSERT_TRUE(QDir().mkpath(modbusDevicesDir()));
     ASSERT_TRUE(QFile::copy(QStringLiteral(NOXA_DIST_DIR "/devices/modbusDevices/Meter.modbusdefine"),
                             modbusDevicesDir() + "/Meter.modbusdefine"));
-    ShellEnv::resource().reloadModbusDeviceDefinitions();
+    ShellEnv::resource().reloadModbusDeviceDefinitions(ShellEnv::prompts);
 
     TreeItemWithComponent *rs485 = topItem(tree(), "RS485-1");
     rs485->getComponent()->clicked();

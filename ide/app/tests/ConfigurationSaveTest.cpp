@@ -278,10 +278,17 @@ TEST_F(ShellTest, ASwitchOfModelKeepsThePortsOfTheSameRoleWithTheirDevices)
         *model = QStringLiteral("NOXA-1DN-08042");
         return true;
     };
-    ShellEnv::answers = {QMessageBox::No};
+    // Save as first: No; what the switch drops is listed, and Yes switches.
+    ShellEnv::questions.clear();
+    ShellEnv::answers = {QMessageBox::No, QMessageBox::Yes};
     control->chPlcTarget();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+    ASSERT_EQ(ShellEnv::questions.size(), 2);
+    EXPECT_EQ(ShellEnv::questions[1], "Switching to NOXA-1DN-08042:\n"
+                                      "Modbus device Generic Modbus_2 (RS485-2) is deleted\n"
+                                      "Expansion module NX-E8DI is deleted\n"
+                                      "Switch anyway?");
     config = control->getAppManager()->configManager();
     ASSERT_TRUE(config);
     EXPECT_EQ(config->deviceTypeName(), "NOXA-1DN-08042");

@@ -86,10 +86,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ModelTest::SetUp());
         Answers::clear();
-        Answers::push(QStringLiteral("wizard"), newProjectWizard(QStringLiteral("Menus"), dir.path(), model));
-        press(QStringLiteral("action_new_project"));
-        ASSERT_TRUE(waitForAnswers());
-        ASSERT_TRUE(assembly()->control()->isProjectOpen());
+        ASSERT_TRUE(newProjectThroughWizard(QStringLiteral("Menus"), dir.path(), model));
     }
     void TearDown() override
     {

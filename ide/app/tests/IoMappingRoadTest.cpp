@@ -15,6 +15,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -172,4 +173,19 @@ TEST_F(IoMappingRoad, TheExportedFileEditedAndImportedIsTheMappingABadFileIsRefu
     EXPECT_TRUE(globals.contains(QStringLiteral("Run")) && globals.contains(QStringLiteral("Stop")));
     EXPECT_FALSE(globals.contains(QStringLiteral("Start")) || globals.contains(QStringLiteral("Horn"))
                  || globals.contains(QStringLiteral("Ghost")));
+}
+
+// A name typed without an extension is saved under the filter's, so that the import lists it.
+TEST_F(IoMappingRoad, AnExportNamedWithoutExtensionGetsTheFiltersOne)
+{
+    bind(QStringLiteral("DI0"), QStringLiteral("Start"));
+    throughMenu(QStringLiteral("Export IoMapping"), dir.filePath(QStringLiteral("map1")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("map1"))));
+    QDomDocument file;
+    ASSERT_TRUE(file.setContent(fileBytes(dir.filePath(QStringLiteral("map1.ioMapping")))));
+    EXPECT_EQ(boundChannels(localMapping(file)), QStringList("DI0=Start"));
+    // Typed with it, it stays as typed.
+    throughMenu(QStringLiteral("Export IoMapping"), dir.filePath(QStringLiteral("map2.ioMapping")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("map2.ioMapping"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("map2.ioMapping.ioMapping"))));
 }

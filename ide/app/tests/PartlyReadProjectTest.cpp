@@ -10,7 +10,10 @@
 #include "variables/LocalVarTableManager.h"
 #include "variables/Variable.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
 
 namespace {
 
@@ -186,4 +189,54 @@ TEST_F(ShellTest, VariableCommentsInEveryFormSurviveOpenAndSave)
         control->closeProject();
         QFile::remove(plcXml + QStringLiteral(".unread"));
     }
+}
+
+// A POU whose name cannot be stored as it stands ("../../evil_pou") is not rewritten into
+// another name its task would not know: from plc.xml it is not taken and its element is
+// saved as read, from the clipboard it is not pasted; the user is told why each time.
+TEST_F(ShellTest, APouNameThatCannotBeStoredIsRefusedWithTheReason)
+{
+    const QString path = newProject(QStringLiteral("Names"), QStringLiteral("NOXA-2DE-16124"));
+    ASSERT_TRUE(control->isProjectOpen());
+    control->closeProject();
+    const QString plcXml = QFileInfo(path).absolutePath() + QStringLiteral("/plc.xml");
+    QByteArray file = readAll(plcXml);
+    const int start = file.indexOf("<pou ");
+    const int end = file.indexOf("</pou>", start);
+    ASSERT_TRUE(start >= 0 && end > start);
+    QByteArray evil = file.mid(start, end + 6 - start);
+    const int name = evil.indexOf("name=\"");
+    ASSERT_GE(name, 0);
+    evil.replace(name, evil.indexOf('"', name + 6) + 1 - name, "name=\"../../evil_pou\"");
+    file.insert(end + 6, evil);
+    writeFile(plcXml, file);
+
+    control->openProjectFile(path);
+    ASSERT_TRUE(control->isProjectOpen());
+    EXPECT_EQ(takeWarnings(), QStringList(QStringLiteral("warning|The POU \"../../evil_pou\" is not taken, since a POU "
+                                                         "name is a letter or \"_\" followed by letters, digits and "
+                                                         "\"_\".\nplc.xml keeps it as it stands.")));
+    ProjectManager *tree = control->getAppManager()->getProjectManager();
+    for (PlcPou *pou : tree->project()->pouList())
+        EXPECT_FALSE(pou->name().contains(QLatin1String("evil_pou"))) << pou->name().toStdString();
+    EXPECT_EQ(readAll(plcXml), file);
+
+    // Pasted from the clipboard: refused, told, nothing added.
+    const int pous = tree->project()->pouList().size();
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("CopyPou"), "<root>" + evil + "</root>");
+    QGuiApplication::clipboard()->setMimeData(data);
+    EXPECT_EQ(tree->pastePou(), nullptr);
+    EXPECT_EQ(takeWarnings(), QStringList("Warning|The POU \"../../evil_pou\" is not taken, since a POU name is a "
+                                          "letter or \"_\" followed by letters, digits and \"_\"."));
+    EXPECT_EQ(tree->project()->pouList().size(), pous);
+    QGuiApplication::clipboard()->clear();
+
+    // Saved, the file holds the POU under its own name still, and no rewritten one.
+    ASSERT_TRUE(control->saveOpenProject());
+    EXPECT_TRUE(readAll(plcXml).contains("name=\"../../evil_pou\""));
+    EXPECT_FALSE(readAll(plcXml).contains("______evil_pou"));
+    EXPECT_TRUE(takeWarnings().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(plcXml + QStringLiteral(".unread")));
+    control->closeProject();
 }

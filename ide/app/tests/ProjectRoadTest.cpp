@@ -199,18 +199,8 @@ TEST_F(ProjectRoad, ReturnOnThePouDeleteQuestionKeepsThePouAndOkDeletesIt)
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "OK clicked" : "Return pressed");
         road::Answers::push(QStringLiteral("POU menu"), road::chooseMenuEntry(QStringLiteral("Delete")));
-        road::Answers::push(QStringLiteral("delete question"), [&, ok](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            if (!box)
-                return false;
-            asked = box->text();
-            defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
-            if (ok)
-                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            else
-                QTest::keyClick(box, Qt::Key_Return);
-            return true;
-        });
+        road::Answers::push(QStringLiteral("delete question"),
+                            road::answerQuestion(&asked, &defaultButton, ok ? QMessageBox::Ok : QMessageBox::NoButton));
         road::contextMenuOn(road::treeItem(QStringLiteral("main")));
         ASSERT_TRUE(road::waitForAnswers());
         EXPECT_TRUE(asked.startsWith(QLatin1String("Are you sure to delete the selected PLC object?"))) << asked.toStdString();

@@ -1,19 +1,31 @@
-// The button Return presses in each question of the assembled IDE: Cancel
-// where a slip of the key would delete or import, the editor's own Yes before
-// it drops a modified type, and the box's own choice where none is named.
+// The button Return presses in each question of the assembled IDE: Cancel or No
+// where a slip of the key would delete, replace or import, the editor's own Yes
+// before it drops a modified type, and the box's own choice where none is named.
 #include "ShellFixture.h"
 
 #include "config/ConfigManager.h"
 #include "config/ConfigTree.h"
 #include "config/ConfigTreeWidget.h"
 #include "config/ConfigurationMainWindow.h"
+#include "config/ConfigFieldTables.h"
+#include "config/ConfigPorts.h"
+#include "config/ExtendIoMappingComponent.h"
 #include "config/ExtendIoMappingRootComponent.h"
 #include "core/MdiSubWindowWithComponent.h"
 #include "core/TreeItemWithComponent.h"
+#include "hmi/DisplayManager.h"
+#include "hmi/DisplayPageComponent.h"
+#include "hmi/PageRootComponent.h"
+#include "modbus/FieldTable.h"
+#include "modbus/FieldTableModel.h"
+#include "modbus/ModbusDevice.h"
+#include "modbus/ModbusItems.h"
 #include "modbus/ModbusCustomerEditor.h"
 #include "modbus/ModbusDeviceComponent.h"
 #include "modbus/ModbusPortComponent.h"
 #include "modbus/TcpConfigWidget.h"
+#include "shell/AppManager.h"
+#include "shell/SavsAsDialog.h"
 #include "tree/PouComponent.h"
 #include "tree/ProjectFolderComponent.h"
 #include "tree/ProjectManager.h"
@@ -51,6 +63,7 @@ protected:
     {
         ShellEnv::prompts->onDialog.clear();
         ShellEnv::prompts->onText = passwordAnswers();
+        answerFiles(nullptr);
     }
     ProjectManager *tree() const { return control->getAppManager()->getProjectManager(); }
     ConfigManager *config() const { return control->getAppManager()->configManager(); }
@@ -116,6 +129,54 @@ TEST_F(QuestionDefaults, EveryQuestionHasTheDefaultButtonItsRoadNames)
     QAction *runEditor = ShellEnv::window->findChild<QAction *>(QStringLiteral("actionRun_CustomerModbusEditor"));
     ASSERT_NE(runEditor, nullptr);
 
+    // The expansion module's node.
+    ExtendIoMappingRootComponent *modules = config()->tree()->extendRootNode();
+    ASSERT_NE(modules, nullptr);
+    ASSERT_EQ(modules->modules().size(), 1);
+    ExtendIoMappingComponent *module = modules->modules().first();
+
+    // A field variable bound to a register of the device.
+    FieldTable *table = config()->fields()->tables().value(0);
+    ASSERT_NE(table, nullptr);
+    FieldVariableRecord level;
+    level.name = QStringLiteral("Level");
+    level.dataType = 3;
+    level.isInput = true;
+    ASSERT_TRUE(table->allocateAddress(level, {}, 0));
+    table->appendVariable(level);
+    ModbusFunctionCodeItem *read = device->device()->root()->addFunctionCode(3);
+    ModbusRegsiterItem *reg = read->child(0);
+    ASSERT_NE(reg, nullptr);
+    reg->setDataType(level.dataType);
+    reg->setLabel(level.name);
+    reg->setDataBlock(level.address);
+    ASSERT_TRUE(table->isVariableBound(level.name, level.address));
+    FieldTableModel *fieldModel = table->model();
+    ASSERT_NE(fieldModel, nullptr);
+    const int levelRow = table->rowCount() - 1;
+
+    // A display page, and a page file that holds one of the same name.
+    ASSERT_NE(control->getAppManager()->displayManager(), nullptr);
+    DisplayManager *display = control->getAppManager()->displayManager();
+    ShellEnv::prompts->onText = [](const QString &, const QString &, const QString &, bool *accepted) {
+        *accepted = true;
+        return QStringLiteral("Panel");
+    };
+    display->pageRoot()->insertPage();
+    ASSERT_FALSE(display->pageNodes().isEmpty());
+    DisplayPageComponent *page = display->pageNodes().last();
+    const int pages = display->pageNodes().size();
+    const QString pageFile = QFileInfo(path).absolutePath() + QStringLiteral("/page.xml");
+    QFile pages_(pageFile);
+    ASSERT_TRUE(pages_.open(QIODevice::WriteOnly));
+    pages_.write("<DisplayPages><DisplayPage name=\"Panel\"/></DisplayPages>");
+    pages_.close();
+    answerFiles([&](const QString &, const QString &, const QString &, bool) { return pageFile; });
+
+    // Save As into a folder that holds another project.
+    const QString other = QFileInfo(path).absolutePath() + QStringLiteral("/Other");
+    ASSERT_TRUE(QDir().mkpath(other));
+
     struct Case
     {
         const char *question;
@@ -130,9 +191,28 @@ TEST_F(QuestionDefaults, EveryQuestionHasTheDefaultButtonItsRoadNames)
          QMessageBox::Cancel},
         {"The file has been modified. Do you want to save the changes?", [&] { runEditor->trigger(); }, QMessageBox::Yes},
         {"Task to remove:", [&] { tree()->tasksComponent()->taskComponents().first()->removeMyself(); },
-         QMessageBox::NoButton},
+         QMessageBox::Cancel},
         {"Do you want to save and then exit?", [&] { ShellEnv::window->close(); }, QMessageBox::NoButton},
-        {"Are you sure you want to delete: \"Generic Modbus_1\"?", [&] { device->deleteMyself(); }, QMessageBox::NoButton},
+        {"Are you sure you want to delete: \"Generic Modbus_1\"?", [&] { device->deleteMyself(); }, QMessageBox::Cancel},
+        {"Are you sure to delete: \"", [&] { module->deleteMyself(); }, QMessageBox::Cancel},
+        {"This variable has already bound to Resigter.Are you sure delete it?",
+         [&] { table->removeVariableAsking(levelRow); }, QMessageBox::No},
+        {"This variable has already bound to Resigter.Are you sure delete it?",
+         [&] { fieldModel->removeVariable(levelRow, false); }, QMessageBox::No},
+        {"This variable has already bound to Resigter.Are you sure you want to modify it?",
+         [&] { fieldModel->setData(fieldModel->index(levelRow, 0), QStringLiteral("Height"), Qt::EditRole); },
+         QMessageBox::No},
+        {"All childern nodes will be deleted.", [&] {
+             QTest::mouseClick(tcpPage->findChild<QRadioButton *>(QStringLiteral("serverRadioButton")), Qt::LeftButton);
+         }, QMessageBox::No},
+        {"Are you sure to delete page: \"Panel\"?", [&] { page->deleteThisPage(); }, QMessageBox::Cancel},
+        {"PagePanelalready exists in project.", [&] { display->pageRoot()->importPage(); }, QMessageBox::No},
+        {"The folder already exists. Files of the same name in it will be replaced.", [&] {
+             SavsAsDialog saveAs(*ShellEnv::prompts);
+             saveAs.setFields(QStringLiteral("Other"), QFileInfo(path).absolutePath());
+             saveAs.accept();
+             EXPECT_NE(saveAs.result(), int(QDialog::Accepted));
+         }, QMessageBox::No},
     };
     for (const Case &c : cases) {
         ShellEnv::questions.clear();
@@ -153,6 +233,11 @@ TEST_F(QuestionDefaults, EveryQuestionHasTheDefaultButtonItsRoadNames)
     EXPECT_EQ(outer->treeItem()->childCount(), 1);
     EXPECT_EQ(ethernet->childCount(), 1);
     EXPECT_EQ(config()->extendIoMappings().size(), 1);
+    EXPECT_EQ(modules->modules().size(), 1);
+    EXPECT_TRUE(table->isVariableBound(level.name, level.address));
+    EXPECT_EQ(table->variableAt(levelRow).name, level.name);
+    EXPECT_EQ(display->pageNodes().size(), pages);
+    EXPECT_TRUE(QDir(other).isEmpty());
     ShellEnv::answers = {QMessageBox::No};
     control->menuColseProject();
 }

@@ -162,6 +162,29 @@ bool unlinkController()
     return QTest::qWaitFor([] { return link()->modbusState() == ModbusWorker::Unconnected; }, 30000);
 }
 
+bool newProjectThroughWizard(const QString &name, const QString &folder, const QString &model)
+{
+    Answers::push(QStringLiteral("wizard"), newProjectWizard(name, folder, model));
+    press(QStringLiteral("action_new_project"));
+    return waitForAnswers() && assembly()->control()->isProjectOpen();
+}
+
+Answers::Step answerQuestion(QString *text, int *defaultButton, int button)
+{
+    return [=](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box)
+            return false;
+        *text = box->text();
+        *defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+        if (button != QMessageBox::NoButton)
+            QTest::mouseClick(box->button(QMessageBox::StandardButton(button)), Qt::LeftButton);
+        else
+            QTest::keyClick(box, Qt::Key_Return);
+        return true;
+    };
+}
+
 Answers::Step switchModelTo(const QString &model)
 {
     return answer<NewProjectDialog>([model](NewProjectDialog *d) {

@@ -6,6 +6,8 @@
 
 #include "AssembledApp.h"
 
+#include <QMessageBox>
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -41,6 +43,11 @@ bool unlinkController();
 // series and its row, next, OK. What the second page says under "Contains LCD" in containsLcd.
 Answers::Step newProjectWizard(const QString &name, const QString &folder, const QString &model,
                                QString *containsLcd = nullptr);
+// File > New project through the wizard so filled; true once the project is open.
+bool newProjectThroughWizard(const QString &name, const QString &folder, const QString &model);
+// A question box: its text and the button Return presses kept, then the button of that role
+// clicked, or Return pressed when none is named.
+Answers::Step answerQuestion(QString *text, int *defaultButton, int button = QMessageBox::NoButton);
 // The dialog of File > "Switch device type": the model chosen in its list with the keys, OK.
 Answers::Step switchModelTo(const QString &model);
 

@@ -1,10 +1,14 @@
 // Fuzz target of the register-file and device-type readers: any bytes as the
 // text of an imported ".modbusreg" file (into a generic device's tree model, its
-// import undone and redone, and into a device) and of a ".modbusdefine" file.
+// import undone and redone, and into a device) and of a ".modbusdefine" file, as
+// the library reads one from the user's folder too.
 #include <QDomDocument>
+
+#include <memory>
 
 #include "modbus/ModbusDevice.h"
 #include "modbus/ModbusDeviceDefine.h"
+#include "modbus/ModbusDeviceDefineManager.h"
 #include "modbus/ModbusGenericDeviceTreeModel.h"
 #include "modbus/ModbusItems.h"
 #include "foundation/XmlDocumentReader.h"
@@ -33,6 +37,11 @@ int modbusRegisterFileFuzz(const uint8_t *data, size_t size)
         while (model.undoStack()->canUndo())
             model.undo();
     }
+    QString reason;
+    std::unique_ptr<ModbusDeviceDefine> read(
+        ModbusDeviceDefineManager::readType(QByteArray(reinterpret_cast<const char *>(data), int(size)), &reason));
+    if (!read && reason.isEmpty())
+        __builtin_trap();
     QDomDocument doc;
     if (XmlDocumentReader::parse(text, &doc)) {
         device.importRegisters(doc.documentElement(), {});

@@ -58,6 +58,13 @@ TEST(ModbusDeviceDefine, LibraryReadsTypeFilesSorted)
     EXPECT_EQ(library.findDefine("Beta")->byteOrder, 3);
     EXPECT_EQ(library.rtuDefines(), QList<ModbusDeviceDefine *>({library.defines()[1]}));
     EXPECT_TRUE(library.tcpDefines().isEmpty());
+    // The files left out are named with why, for the user; the ones of other suffixes are no type files.
+    const QStringList skipped = library.skippedFiles();
+    ASSERT_EQ(skipped.size(), 2) << skipped.join('\n').toStdString();
+    EXPECT_TRUE(skipped[0].startsWith("\"" + QDir::toNativeSeparators(dir.filePath("e.modbusdefine"))
+                                      + "\": not a device type file (")) << skipped[0].toStdString();
+    EXPECT_TRUE(skipped[1].startsWith("\"" + QDir::toNativeSeparators(dir.filePath("f.modbusdefine"))
+                                      + "\": not a device type file (")) << skipped[1].toStdString();
 
     ModbusDefineTableWidget *table = library.rtuTable();
     ASSERT_EQ(table->rowCount(), 1);
@@ -74,6 +81,36 @@ TEST(ModbusDeviceDefine, LibraryReadsTypeFilesSorted)
     EXPECT_EQ(table->mimeData(table->selectedItems()), nullptr);
     library.loadFrom(dir.filePath("missing"));
     EXPECT_TRUE(library.defines().isEmpty());
+    EXPECT_TRUE(library.skippedFiles().isEmpty());
+}
+
+// A type file far larger than any type is not read whole: skipped, and told so.
+TEST(ModbusDeviceDefine, AFileAboveTheBoundIsSkippedWithItsSize)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString big = dir.filePath("big.modbusdefine");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray head = typeFile("Big", "", "").toUtf8();
+        f.write(head.left(head.size() - int(sizeof("</modbusDeviceDefine>") - 1)));
+        const QByteArray filler(64 * 1024, ' ');
+        while (f.size() <= ModbusDeviceDefineManager::MaxFileBytes)
+            f.write(filler);
+        f.write("</modbusDeviceDefine>");
+    }
+    writeFile(dir.filePath("small.modbusdefine"), typeFile("Small", "", ""));
+    ModbusDeviceDefineManager library;
+    library.loadFrom(dir.path());
+    ASSERT_EQ(library.defines().size(), 1);
+    EXPECT_EQ(library.defines()[0]->name, "Small");
+    EXPECT_EQ(library.skippedFiles(),
+              QStringList("\"" + QDir::toNativeSeparators(big) + "\": larger than 4 MiB"));
+    QString reason;
+    EXPECT_EQ(ModbusDeviceDefineManager::readType(QByteArray(ModbusDeviceDefineManager::MaxFileBytes + 1, ' '), &reason),
+              nullptr);
+    EXPECT_EQ(reason, "larger than 4 MiB");
 }
 
 TEST(ModbusDeviceDefine, DocumentRoundTrip)

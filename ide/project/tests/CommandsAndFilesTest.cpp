@@ -59,6 +59,15 @@ TEST(PouCommands, CopyAndPaste)
     EXPECT_EQ(PouCommands::pasteText(p.get(), "<root>" + QByteArray("<pou>").repeated(30000)
                                                    + QByteArray("</pou>").repeated(30000) + "</root>"),
               nullptr);
+    // A name that cannot be stored as it stands is refused with the reason, not rewritten.
+    QStringList refusals;
+    const int pous = p->pouList().size();
+    EXPECT_EQ(PouCommands::pasteText(p.get(), QByteArray(text).replace("name=\"main\"", "name=\"../../evil_pou\""),
+                                     &refusals),
+              nullptr);
+    EXPECT_EQ(refusals, QStringList("the POU \"../../evil_pou\" is not taken, since a POU name is a letter or \"_\" "
+                                    "followed by letters, digits and \"_\""));
+    EXPECT_EQ(p->pouList().size(), pous);
 
     QMimeData plain;
     plain.setText(QString::fromUtf8(text));

@@ -52,8 +52,14 @@ TEST(PouModel, NamesAndTypesFromOutsideAreChecked)
 {
     PouInterfaceStore store;
     auto p = loadProject(store,
-        "<pou name=\"1 bad-name\" pouType=\"function\"><interface><returnType><derived name=\"MyT\"/>"
+        "<pou name=\"Calc\" pouType=\"function\"><interface><returnType><derived name=\"MyT\"/>"
         "</returnType></interface>"
+            + cfcBody
+            + "</pou>"
+              "<pou name=\"1 bad-name\" pouType=\"function\"><interface/>"
+            + cfcBody
+            + "</pou>"
+              "<pou name=\"../../evil_pou\" pouType=\"program\"><interface/>"
             + cfcBody
             + "</pou>"
               "<pou name=\"\" pouType=\"functionBlock\"><interface/>"
@@ -66,11 +72,21 @@ TEST(PouModel, NamesAndTypesFromOutsideAreChecked)
     QStringList names;
     for (const PlcPou *pou : p->pouList())
         names << pou->name();
-    EXPECT_EQ(names, (QStringList {"_1_bad_name", "POU"}));
+    // A name that cannot be stored as it stands is not rewritten: the POU is not taken, and told.
+    EXPECT_EQ(names, (QStringList {"Calc"}));
+    EXPECT_EQ(p->refusedPous(),
+              (QStringList{"the POU \"1 bad-name\" is not taken, since a POU name is a letter or \"_\" followed by "
+                           "letters, digits and \"_\"",
+                           "the POU \"../../evil_pou\" is not taken, since a POU name is a letter or \"_\" followed by "
+                           "letters, digits and \"_\"",
+                           "the POU \"\" is not taken, since a POU name is a letter or \"_\" followed by "
+                           "letters, digits and \"_\""}));
+    EXPECT_FALSE(Project::pouNameRefusal("../../evil_pou").isEmpty());
+    EXPECT_TRUE(Project::pouNameRefusal("_evil_pou1").isEmpty());
     auto *fc = static_cast<PlcFc *>(p->pouList().first());
     EXPECT_EQ(fc->returnType(), "MyT");
     // Elements that gave no POU stay in the document.
-    EXPECT_EQ(p->pousElement().childNodes().size(), 4);
+    EXPECT_EQ(p->pousElement().childNodes().size(), 6);
 
     fc->setReturnType("Other");
     fc->save();

@@ -70,32 +70,6 @@ QString readText(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// A text prompt (the instance name of a function block): the text, OK.
-Answers::Step textPrompt(const QString &text)
-{
-    return [=](QWidget *w) {
-        auto *edit = w->findChild<QLineEdit *>();
-        QPushButton *ok = okButton(w);
-        if (!edit || !ok)
-            return false;
-        retype(edit, text);
-        QTest::mouseClick(ok, Qt::LeftButton);
-        return true;
-    };
-}
-
-// The drag data of the library pane's first block of that text, as the pane makes it; none without one.
-std::unique_ptr<QMimeData> libraryDrag(const QString &text)
-{
-    auto *library = window()->findChild<LibraryTree *>();
-    if (!library)
-        return nullptr;
-    LibraryTreeModel *model = library->libraryModel();
-    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, text, 1,
-                                               Qt::MatchExactly | Qt::MatchRecursive);
-    return std::unique_ptr<QMimeData>(found.isEmpty() ? nullptr : model->mimeData(found));
-}
-
 // The open dialog: the file, accepted.
 Answers::Step openFile(const QString &path)
 {
@@ -406,18 +380,6 @@ TEST_F(LadderRoad, EveryEditIsUndoneAndRedoneWithTheToolbar)
 }
 
 namespace {
-
-// A drop on the item, built as the dragging pane builds it.
-void dropOn(LdGraphicsView *view, LdElementItem *target, const QMimeData *mime)
-{
-    const QPoint p = viewPoint(view, target, target->boundingRect().center());
-    QDragEnterEvent enter(p, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &enter);
-    QDragMoveEvent move(p, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &move);
-    QDropEvent drop(p, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &drop);
-}
 
 // The pointer as the window system reports it: through the main window, so that Qt
 // itself makes the enter, hover and leave events from it.

@@ -10,6 +10,7 @@
 #include "LdGenaricBlocks.h"
 #include "LdLayoutRect.h"
 #include "LdManager.h"
+#include "LdParallelElement.h"
 #include "LdNetwork.h"
 #include "LdNetworkChecks.h"
 #include "LdStOperand.h"
@@ -343,7 +344,9 @@ void NetworkTranslation::checkNetworkShape()
     bool coil = false;
     for (LdBlockElement *b : blocks) {
         auto *node = static_cast<BlockNodeInterface *>(b);
-        if (node->blockKind() == BlockNodeInterface::EmptyKind)
+        // The rung's first way into the right rail ends where its coil would go; any other empty element ends a branch.
+        const QList<BlockNodeInterface *> &rail = m_network.rightRail()->inputs;
+        if (node->blockKind() == BlockNodeInterface::EmptyKind && (rail.isEmpty() || rail.first() != node))
             warn(QStringLiteral("a branch ends open, in an empty element"));
         if (node->blockKind() != BlockNodeInterface::CoilKind)
             continue;
@@ -354,8 +357,8 @@ void NetworkTranslation::checkNetworkShape()
         if (address.startsWith(QLatin1String("%I"), Qt::CaseInsensitive))
             warn(QStringLiteral("%1 writes the input %2, which the IO scan overwrites").arg(shownName(c), address));
     }
-    if (!coil && m_network.blockCalls().isEmpty())
-        warn(QStringLiteral("the network has no coil: its rung drives nothing"));
+    if (!coil)
+        warn(QStringLiteral("the network has no coil"));
 }
 
 QString NetworkTranslation::run(int &slotCount)

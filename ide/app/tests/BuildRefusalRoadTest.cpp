@@ -248,7 +248,7 @@ TEST_P(BuildRefusalRoad, UnsetPinsAndDoubtfulRungsAreToldWhereTheyAre)
         at.arg(1) + QStringLiteral("block On_Delay \"delay1\" pin Trg has no operand"),
         at.arg(1) + QStringLiteral("block On_Delay \"delay1\" pin Q has no operand"),
         at.arg(2) + QStringLiteral("a branch ends open, in an empty element"),
-        at.arg(2) + QStringLiteral("the network has no coil: its rung drives nothing"),
+        at.arg(2) + QStringLiteral("the network has no coil"),
     };
     for (const QString &w : expected)
         EXPECT_EQ(lines.count(w), 1) << w.toStdString() << "\n" << lines.join('\n').toStdString();

@@ -467,7 +467,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "q := MSV[1];\n\n",
                  {"block F pin IN1 has no operand", "block F pin OUT has no operand"}},
         WarnCase{"no_coil", network(contact(3, "a"), {}, 1, out(3), 2, in(3), {}), "MSV[0] := a;\n\n",
-                 {"the network has no coil: its rung drives nothing"}},
+                 {"the network has no coil"}},
         WarnCase{"coil_on_an_input",
                  network(contact(3, "a") + coil(4, "%IX0.1"), {}, 1, out(3), 2, in(4), line(5, in(3), out(4))),
                  "MSV[0] := a;\n%IX0.1 := MSV[0];\n\n",
@@ -476,6 +476,9 @@ INSTANTIATE_TEST_SUITE_P(
                  network(contact(3, "a") + coil(4, "y") + empty(6), {}, 1, out(3) + out(6), 2, in(4),
                          line(5, in(3), out(4))),
                  "MSV[0] := a;\ny := MSV[0];\nMSV[1] := FALSE;\n\n\n", {"a branch ends open, in an empty element"}},
+        WarnCase{"rung_ending_where_its_coil_would_go",
+                 network(contact(3, "a") + empty(4), {}, 1, out(3), 2, in(4), line(5, in(3), out(4))),
+                 "MSV[0] := a;\nMSV[1] := FALSE;\n\n", {"the network has no coil"}},
         WarnCase{"new_network_is_quiet", network(empty(3), {}, 1, out(3), 2, {}, {}), "MSV[0] := FALSE;\n\n", {}}),
     [](const ::testing::TestParamInfo<WarnCase> &info) { return std::string(info.param.name); });
 
@@ -488,7 +491,7 @@ TEST(LadderSt, WarningIsToldOncePerBuildAndFailsNothing)
     clearCompileWarnings();
     body.save();
     body.save();
-    EXPECT_EQ(told, QStringList{QStringLiteral("warning: pou[] network[1]: the network has no coil: its rung drives nothing")});
+    EXPECT_EQ(told, QStringList{QStringLiteral("warning: pou[] network[1]: the network has no coil")});
     EXPECT_FALSE(compileWarningLists.programFlag);
     clearCompileWarnings();
 }

@@ -104,19 +104,8 @@ protected:
         }
         assembly()->openFromCommandLine(dir.filePath(QStringLiteral("Blinker.vantrelprj")));
         ASSERT_TRUE(assembly()->control()->isProjectOpen());
-        if (assembly()->control()->getAppManager()->getDeviceTypeName() == model)
-            return;
-        QStringList asked;
-        Answers::push(QStringLiteral("save as first?"), clickButton(QMessageBox::No, &asked));
-        Answers::push(QStringLiteral("switch dialog"), switchModelTo(model));
-        const void *before = assembly()->control()->getAppManager();
-        press(QStringLiteral("Switch device type"));
-        ASSERT_TRUE(waitForAnswers());
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            MainProcessControl *control = assembly()->control();
-            return control->isProjectOpen() && control->getAppManager() != before
-                   && control->getAppManager()->getDeviceTypeName() == model;
-        }, 30000));
+        if (assembly()->control()->getAppManager()->getDeviceTypeName() != model)
+            ASSERT_NO_FATAL_FAILURE(switchOpenProjectTo(model));
     }
 };
 

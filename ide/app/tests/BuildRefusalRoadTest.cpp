@@ -247,18 +247,8 @@ TEST_P(BuildRefusalRoad, UnsetPinsAndDoubtfulRungsAreToldWhereTheyAre)
     EXPECT_EQ(lines.filter(QStringLiteral("warning: pou[")).size(), expected.size() + 1) << lines.join('\n').toStdString();
 
     // A double click on the second network's line opens the editor there.
-    OutputWidget *out = road::workbench().getOutputWidget();
-    QTextBlock block = out->document()->begin();
-    while (block.isValid() && block.text() != expected.at(2))
-        block = block.next();
-    ASSERT_TRUE(block.isValid());
-    window()->setCurrentPage(1);
-    QTextCursor cursor(block);
-    out->setTextCursor(cursor);
-    out->ensureCursorVisible();
-    ASSERT_TRUE(QTest::qWaitFor([out] { return out->isVisible(); }, 5000));
     view->ldScene()->clearSelection();
-    QTest::mouseDClick(out->viewport(), Qt::LeftButton, Qt::NoModifier, out->cursorRect(cursor).center());
+    ASSERT_NO_FATAL_FAILURE(doubleClickOutputLine(expected.at(2)));
     ASSERT_TRUE(QTest::qWaitFor([] { return activeLadderView() != nullptr; }, 5000));
     view = activeLadderView();
     ASSERT_EQ(view->ldScene()->headers().size(), 3);

@@ -58,11 +58,15 @@ void CfcArmedInsertion::insertAt(const QPoint &point)
         CreateVariableDialog dialog(names, list ? list->nameEnvironment() : nullptr, m_scene->manager()->prompts(),
                                     host ? host->variableAssistant() : nullptr);
         // The box opens where the user had it last; the first time at the click, whole on its screen.
+        // The place is its contents' corner: the window frame's size is known only once it was shown.
         const std::optional<QPoint> kept = host ? host->insertVariablePlace() : std::nullopt;
-        dialog.move(kept ? *kept : placeOnScreen(m_scene->globalPoint(point), dialog.frameGeometry().size()));
+        if (kept)
+            dialog.setGeometry(QRect(*kept, dialog.size()));
+        else
+            dialog.move(placeOnScreen(m_scene->globalPoint(point), dialog.frameGeometry().size()));
         const int result = m_scene->manager()->prompts().exec(&dialog);
         if (host)
-            host->keepInsertVariablePlace(dialog.pos());
+            host->keepInsertVariablePlace(dialog.geometry().topLeft());
         if (result != QDialog::Accepted)
             break;
         if (CfcInsertVarCommand *c =

@@ -36,7 +36,7 @@ public:
     virtual QStringList globalVariableNames() const = 0;
     // The open project's variable assistant; none without a project.
     virtual VariableAssistant *variableAssistant() const { return nullptr; }
-    // Where the Insert Variable box stood when it last closed, so that it opens there again; none before.
+    // Where the Insert Variable box's contents stood when it last closed, so that it opens there again; none before.
     virtual std::optional<QPoint> insertVariablePlace() const { return std::nullopt; }
     virtual void keepInsertVariablePlace(const QPoint &) { }
 };

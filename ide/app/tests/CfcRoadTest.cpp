@@ -552,7 +552,7 @@ TEST(CfcSheet, PlacedVariablesKeepTheViewAndTheBoxItsPlaceAndChoice)
                 bool listUnder = false;
                 clickToolbar(page(), actionNamed(page(), "actionVariable"));
                 whenModal<QDialog>([&](QDialog *dialog) {
-                    opened = dialog->pos();
+                    opened = dialog->geometry().topLeft();
                     auto *frame = dialog->findChild<VarRenameFrame *>();
                     ASSERT_NE(frame, nullptr);
                     QWidget *focus = dialog->focusWidget();

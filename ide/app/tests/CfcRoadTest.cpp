@@ -53,6 +53,7 @@
 #include "CatalogueModels.h"
 #include "RoadDialogs.h"
 #include "RoadDrop.h"
+#include "RoadTemplate.h"
 #include "cfc/CFCManager.h"
 #include "cfc/CFCgraphicsScene.h"
 #include "cfc/CFCgraphicsView.h"
@@ -483,23 +484,6 @@ QString declaredType(PlcPouEditor *editor, const QString &name)
             return v->type();
     return QStringLiteral("(none)");
 }
-
-// The example project in a folder of its own, made a project of the model.
-QString projectOfModel(const QTemporaryDir &dir, const QString &model)
-{
-    const QString folder = dir.filePath(model);
-    if (!QDir().mkpath(folder) || !road::copyFiles(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), folder))
-        return QString();
-    const QString path = folder + QStringLiteral("/Blinker.vantrelprj");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QString();
-    file.write(QStringLiteral("<project deviceName=\"%1\">\n <prjProperties/>\n <files/>\n"
-                              " <configuration deviceTypeName=\"%1\"/>\n</project>\n")
-                   .arg(model)
-                   .toUtf8());
-    return path;
-}
 } // namespace
 
 // Variables placed one after another on a CFC sheet, for every model of the
@@ -518,7 +502,7 @@ TEST(CfcSheet, PlacedVariablesKeepTheViewAndTheBoxItsPlaceAndChoice)
     int placed = 0;
     for (const QString &model : catalogue::models()) {
         SCOPED_TRACE(model.toStdString());
-        const QString path = projectOfModel(dir, model);
+        const QString path = road::templateProjectOf(dir.filePath(model), model);
         ASSERT_FALSE(path.isEmpty());
         ide->open(path);
         ASSERT_TRUE(ide->control->isProjectOpen());

@@ -2,8 +2,10 @@
 // item in "HMI Properties", and the page editor draws the LCD's outline and
 // the items where their X and Y put them.
 #include "AssembledApp.h"
+#include "CatalogueModels.h"
 #include "LcdPicture.h"
 #include "RoadDialogs.h"
+#include "RoadTemplate.h"
 
 #include "foundation/AppSettings.h"
 #include "app/ApplicationAssembly.h"
@@ -72,6 +74,33 @@ QString propertyValue(QTableView *table, const QString &label)
             return m->index(r, 1).data().toString();
     }
     return QStringLiteral("<none>");
+}
+
+// The project opened as the command line opens it, the Display page shown by a click on its tab; none when not.
+DisplayMainWindow *openOnDisplayPage(const QString &project)
+{
+    road::assembly()->openFromCommandLine(project);
+    auto *tabs = road::window()->findChild<QTabWidget *>();
+    if (!road::assembly()->control()->isProjectOpen() || !tabs)
+        return nullptr;
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(2).center());
+    return tabs->currentIndex() == 2 ? road::window()->displayWindow() : nullptr;
+}
+
+// The page's editor, opened by a double click on the page's row and shown, nothing selected; none when it did not open.
+DisplayGraphicsView *openPageEditor(DisplayMainWindow *page, const QString &name, QMdiSubWindow **opened = nullptr)
+{
+    clickRow(page->displayTree(), row(page->displayTree(), name), true);
+    QMdiSubWindow *sub = nullptr;
+    if (!QTest::qWaitFor([&] { return (sub = page->mdiArea()->currentSubWindow()) != nullptr; }))
+        return nullptr;
+    auto *view = sub->findChild<DisplayGraphicsView *>();
+    if (!view || !QTest::qWaitForWindowExposed(view->window()))
+        return nullptr;
+    view->scene()->clearSelection();
+    if (opened)
+        *opened = sub;
+    return view;
 }
 
 // A picture as "display.xml" keeps it: a PNG in base64.
@@ -177,15 +206,9 @@ TEST(HmiRoad, TheTreeShowsAnItemsPropertiesAndThePageItsOutlineAndItems)
     ASSERT_TRUE(display.open(QIODevice::WriteOnly));
     display.write(pageWithItems);
     display.close();
-    road::assembly()->openFromCommandLine(dir.filePath(QStringLiteral("Blinker.vantrelprj")));
+    DisplayMainWindow *page = openOnDisplayPage(dir.filePath(QStringLiteral("Blinker.vantrelprj")));
+    ASSERT_TRUE(page);
     MainProcessControl *control = road::assembly()->control();
-    ASSERT_TRUE(control->isProjectOpen());
-
-    auto *tabs = road::window()->findChild<QTabWidget *>();
-    ASSERT_TRUE(tabs);
-    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(2).center());
-    ASSERT_EQ(tabs->currentIndex(), 2);
-    DisplayMainWindow *page = road::window()->displayWindow();
     QTreeWidget *tree = page->displayTree();
     QTableView *properties = page->propertyTableView();
 
@@ -202,13 +225,8 @@ TEST(HmiRoad, TheTreeShowsAnItemsPropertiesAndThePageItsOutlineAndItems)
     EXPECT_EQ(propertyValue(properties, QStringLiteral("Text")), QStringLiteral("Top"));
 
     // The page opens at its top left corner: the LCD's outline, the text at the top, the button's frame.
-    clickRow(tree, row(tree, QStringLiteral("page1")), true);
-    QMdiSubWindow *sub = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (sub = page->mdiArea()->currentSubWindow()) != nullptr; }));
-    auto *view = sub->findChild<DisplayGraphicsView *>();
+    DisplayGraphicsView *view = openPageEditor(page, QStringLiteral("page1"));
     ASSERT_TRUE(view);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
-    view->scene()->clearSelection();
     const QImage shot = view->viewport()->grab().toImage();
     const int zoom = view->zoom();
     const QPoint origin = view->mapFromScene(QPointF(0, 0));
@@ -254,19 +272,8 @@ TEST(HmiRoad, ADisplayFileReadInPartIsToldWhenTheProjectOpens)
         ++models;
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(road::copyFiles(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), dir.path()));
-        const QString project = dir.filePath(QStringLiteral("Blinker.vantrelprj"));
-        QFile file(project);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QStringLiteral("<project deviceName=\"%1\">\n <prjProperties/>\n <files/>\n"
-                                  " <configuration deviceTypeName=\"%1\"/>\n</project>\n")
-                       .arg(model)
-                       .toUtf8());
-        file.close();
-        QFile shown(dir.filePath(QStringLiteral("display.xml")));
-        ASSERT_TRUE(shown.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        shown.write(display);
-        shown.close();
+        const QString project = road::templateProjectOf(dir.path(), model, display);
+        ASSERT_FALSE(project.isEmpty());
 
         QStringList told;
         road::Answers::push(QStringLiteral("open dialog"), road::chooseFile(project));
@@ -309,48 +316,23 @@ TEST(HmiRoad, ADisplayFileReadInPartIsToldWhenTheProjectOpens)
 // every model of the catalogue with an LCD.
 TEST(HmiRoad, ThePageEditorDrawsEveryItemAsTheLcdShowsIt)
 {
-    const QDomElement devices =
-        xmlFindChildElement(road::resource().controllerCatalogueDoc.documentElement(), QStringLiteral("Devices"));
     const QSize windowSize = road::window()->size();
     int models = 0;
-    for (const QDomElement &device : xmlChildElements(devices, QStringLiteral("Device"))) {
-        if (xmlFindChildElement(device, QStringLiteral("LCD")).attribute(QStringLiteral("IsAvailable"))
-            != QLatin1String("true"))
+    for (const QString &model : catalogue::models()) {
+        if (!catalogue::frontOf(model).lcd)
             continue;
-        const QString model = device.attribute(QStringLiteral("Name"));
         SCOPED_TRACE(model.toStdString());
         ++models;
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(road::copyFiles(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), dir.path()));
-        const QString project = dir.filePath(QStringLiteral("Blinker.vantrelprj"));
-        QFile file(project);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QStringLiteral("<project deviceName=\"%1\">\n <prjProperties/>\n <files/>\n"
-                                  " <configuration deviceTypeName=\"%1\"/>\n</project>\n")
-                       .arg(model)
-                       .toUtf8());
-        file.close();
-        QFile display(dir.filePath(QStringLiteral("display.xml")));
-        ASSERT_TRUE(display.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        display.write(pageOfEveryPicture());
-        display.close();
-        road::assembly()->openFromCommandLine(project);
+        const QString project = road::templateProjectOf(dir.path(), model, pageOfEveryPicture());
+        ASSERT_FALSE(project.isEmpty());
+        DisplayMainWindow *page = openOnDisplayPage(project);
+        ASSERT_TRUE(page);
         MainProcessControl *control = road::assembly()->control();
-        ASSERT_TRUE(control->isProjectOpen());
-        auto *tabs = road::window()->findChild<QTabWidget *>();
-        ASSERT_TRUE(tabs);
-        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(2).center());
-        ASSERT_EQ(tabs->currentIndex(), 2);
-        DisplayMainWindow *page = road::window()->displayWindow();
-        QTreeWidget *tree = page->displayTree();
-        clickRow(tree, row(tree, QStringLiteral("page1")), true);
         QMdiSubWindow *sub = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (sub = page->mdiArea()->currentSubWindow()) != nullptr; }));
-        auto *view = sub->findChild<DisplayGraphicsView *>();
+        DisplayGraphicsView *view = openPageEditor(page, QStringLiteral("page1"), &sub);
         ASSERT_TRUE(view);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
-        view->scene()->clearSelection();
         // What the LCD shows of the page (the editor's own picture of it, the one the simulator's LCD matches).
         const hmisim::Rows lcd = hmisim::editorPicture(static_cast<DisplayGraphicsScene *>(view->scene()));
         for (const QSize &size : {QSize(1000, 700), QSize(1366, 768), QSize(1600, 1000)}) {

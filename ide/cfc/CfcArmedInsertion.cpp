@@ -57,11 +57,11 @@ void CfcArmedInsertion::insertAt(const QPoint &point)
         EditorHost *host = m_scene->manager()->editorHost();
         CreateVariableDialog dialog(names, list ? list->nameEnvironment() : nullptr, m_scene->manager()->prompts(),
                                     host ? host->variableAssistant() : nullptr);
-        // The box opens where the user had it last; the first time at the click, whole on its screen.
+        // The box opens where the user had it last, the first time at the click; whole on its screen.
         // The place is its contents' corner: the window frame's size is known only once it was shown.
         const std::optional<QPoint> kept = host ? host->insertVariablePlace() : std::nullopt;
         if (kept)
-            dialog.setGeometry(QRect(*kept, dialog.size()));
+            dialog.setGeometry(QRect(placeOnScreen(*kept, dialog.size()), dialog.size()));
         else
             dialog.move(placeOnScreen(m_scene->globalPoint(point), dialog.frameGeometry().size()));
         const int result = m_scene->manager()->prompts().exec(&dialog);

@@ -502,6 +502,8 @@ TEST(CfcSheet, PlacedVariablesKeepTheViewAndTheBoxItsPlaceAndChoice)
     int placed = 0;
     for (const QString &model : catalogue::models()) {
         SCOPED_TRACE(model.toStdString());
+        // Closed before the folder goes, also when a step fails.
+        const road::ClosedAtEnd closed;
         const QString path = road::templateProjectOf(dir.filePath(model), model);
         ASSERT_FALSE(path.isEmpty());
         ide->open(path);

@@ -325,6 +325,8 @@ TEST(HmiRoad, ThePageEditorDrawsEveryItemAsTheLcdShowsIt)
         ++models;
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
+        // Closed before its folder goes, also when a step fails.
+        const road::ClosedAtEnd closed;
         const QString project = road::templateProjectOf(dir.path(), model, pageOfEveryPicture());
         ASSERT_FALSE(project.isEmpty());
         DisplayMainWindow *page = openOnDisplayPage(project);

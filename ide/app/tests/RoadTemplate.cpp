@@ -20,6 +20,12 @@ QByteArray fileBytes(const QString &path)
 
 QString fileText(const QString &path) { return QString::fromUtf8(fileBytes(path)); }
 
+ClosedAtEnd::~ClosedAtEnd()
+{
+    if (assembly() && assembly()->control()->isProjectOpen())
+        closeWithoutSaving();
+}
+
 namespace {
 bool writeFile(const QString &path, const QByteArray &bytes)
 {

@@ -20,6 +20,16 @@ QString fileText(const QString &path);
 // lists no files, with that "display.xml" when one is given; the project file's path, empty when it could not be made.
 QString templateProjectOf(const QString &folder, const QString &model, const QByteArray &display = QByteArray());
 
+// Closes the open project without saving when it goes out of scope: declared after a test's folder, the project
+// is closed before the folder is removed, also when an assertion ends the test early.
+struct ClosedAtEnd
+{
+    ClosedAtEnd() = default;
+    ClosedAtEnd(const ClosedAtEnd &) = delete;
+    ClosedAtEnd &operator=(const ClosedAtEnd &) = delete;
+    ~ClosedAtEnd();
+};
+
 class TemplateRoad : public ::testing::Test
 {
 protected:

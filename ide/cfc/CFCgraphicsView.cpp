@@ -20,6 +20,21 @@ CFCgraphicsView::CFCgraphicsView(CFCManager *manager, QWidget *parent)
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setMouseTracking(true);
     addActions(m_scene->editActions());
+    // A scene that grows to take an item keeps showing what the user had in view: the
+    // scroll bars get a new range and keep their values, which would otherwise move the
+    // sheet by the growth (or by its margin, when the sheet fitted the view before).
+    // The corner is read before the view takes the new rectangle and set again after.
+    disconnect(m_scene, SIGNAL(sceneRectChanged(QRectF)), this, SLOT(updateSceneRect(QRectF)));
+    connect(m_scene, &QGraphicsScene::sceneRectChanged, this,
+            [this] { m_seenCorner = mapToScene(QPoint(0, 0)); });
+    connect(m_scene, &QGraphicsScene::sceneRectChanged, this, &QGraphicsView::updateSceneRect);
+    connect(m_scene, &QGraphicsScene::sceneRectChanged, this, [this] {
+        if (!isVisible() || m_firstResize)
+            return;
+        const QPointF moved = (m_seenCorner - mapToScene(QPoint(0, 0))) * (m_zoom / 100.0);
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + qRound(moved.x()));
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + qRound(moved.y()));
+    });
 }
 
 CFCgraphicsView::~CFCgraphicsView() = default;

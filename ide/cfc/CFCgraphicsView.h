@@ -42,4 +42,6 @@ private:
     int m_zoom = 100;
     bool m_firstResize = true;
     QSize m_lastFrameSize {-1, -1};
+    // The scene point at the viewport's top left corner before the scene's rectangle changes.
+    QPointF m_seenCorner;
 };

@@ -1,7 +1,12 @@
 #include "CfcArmedInsertion.h"
 
 #include <QGraphicsView>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSet>
+
+#include <algorithm>
+#include <optional>
 
 #include "CFCManager.h"
 #include "CFCgraphicsScene.h"
@@ -12,6 +17,21 @@
 #include "variables/LocalVarTableManager.h"
 #include "variables/assistant/VarRenameDialog.h"
 #include "foundation/UserPrompts.h"
+
+namespace {
+// The place moved so far left and up that a box of that size lies whole on the screen that holds the place.
+QPoint placeOnScreen(const QPoint &place, const QSize &size)
+{
+    const QScreen *screen = QGuiApplication::screenAt(place);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return place;
+    const QRect room = screen->availableGeometry();
+    return QPoint(std::max(room.left(), std::min(place.x(), room.right() + 1 - size.width())),
+                  std::max(room.top(), std::min(place.y(), room.bottom() + 1 - size.height())));
+}
+} // namespace
 
 CfcArmedInsertion::CfcArmedInsertion(CFCgraphicsScene *scene) : m_scene(scene) { }
 
@@ -37,8 +57,17 @@ void CfcArmedInsertion::insertAt(const QPoint &point)
         EditorHost *host = m_scene->manager()->editorHost();
         CreateVariableDialog dialog(names, list ? list->nameEnvironment() : nullptr, m_scene->manager()->prompts(),
                                     host ? host->variableAssistant() : nullptr);
-        dialog.move(m_scene->globalPoint(point));
-        if (m_scene->manager()->prompts().exec(&dialog) != QDialog::Accepted)
+        // The box opens where the user had it last, the first time at the click; whole on its screen.
+        // The place is its contents' corner: the window frame's size is known only once it was shown.
+        const std::optional<QPoint> kept = host ? host->insertVariablePlace() : std::nullopt;
+        if (kept)
+            dialog.setGeometry(QRect(placeOnScreen(*kept, dialog.size()), dialog.size()));
+        else
+            dialog.move(placeOnScreen(m_scene->globalPoint(point), dialog.frameGeometry().size()));
+        const int result = m_scene->manager()->prompts().exec(&dialog);
+        if (host)
+            host->keepInsertVariablePlace(dialog.geometry().topLeft());
+        if (result != QDialog::Accepted)
             break;
         if (CfcInsertVarCommand *c =
                 CfcInsertVarCommand::createFromDialogKind(m_scene, dialog.direction(), p, dialog.variableName())) {

@@ -12,8 +12,8 @@ ProgramCompiler::ProgramCompiler(const QString &projectPath, const QString &cont
                                  OutputWidget *outputWidget, QObject *parent, PublicResource *resource)
     : QObject(parent), m_outputWidget(outputWidget), m_projectPath(projectPath), m_controllerModel(controllerModel)
 {
-    m_worker = new ProgramCompilerWorker(resource->programDir(),
-                                         [resource](const QString &model) { return resource->getMemorySizes(model); });
+    m_memorySizes = [resource](const QString &model) { return resource->getMemorySizes(model); };
+    m_worker = new ProgramCompilerWorker(resource->programDir(), m_memorySizes);
     m_worker->moveToThread(resource->getCompileThread());
     QDir().mkdir(projectPath + QStringLiteral("/buildx86"));
     QDir().mkdir(projectPath + QStringLiteral("/build"));
@@ -58,6 +58,12 @@ void ProgramCompiler::startCompileArm()
 }
 
 void ProgramCompiler::cancel() { m_worker->cancel(); }
+
+QStringList ProgramCompiler::memoryOverflow() const
+{
+    // The worker is idle once its build has ended: its sizes are that build's.
+    return m_worker->memoryOverflow(m_projectPath, m_memorySizes(m_controllerModel), m_controllerModel);
+}
 
 void ProgramCompiler::showPlcMemory() { emit showPlcMemorySize(m_projectPath, m_controllerModel); }
 

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class OutputWidget;
 class ProgramCompilerWorker;
@@ -28,6 +31,9 @@ public:
     void cancel();
     QString projectPath() const { return m_projectPath; }
     ProgramCompilerWorker *worker() const { return m_worker; }
+    // After a device build has ended: an error for each memory area of the controller
+    // the program does not fit; empty when it fits.
+    QStringList memoryOverflow() const;
 
     // prog.bin from the part files of P/build, written through a temporary file.
     // requireProgram: a device build that left no plc.bin, or an empty one, fails.
@@ -56,5 +62,6 @@ private:
     QString m_projectPath;
     bool m_busy = false;
     QString m_controllerModel;
+    std::function<QStringList(const QString &)> m_memorySizes;
     int m_modbusDataSize = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <QAtomicInteger>
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -46,6 +47,9 @@ public:
     static QString formatSize(qint64 bytes);
     // The report's HTML table; empty when a part of it is missing.
     QString memoryReport(const QString &projectDir, const QStringList &memoryTexts) const;
+    // One error for each area the last build uses beyond what the model has; none when it fits
+    // or a part of the report is missing.
+    QStringList memoryOverflow(const QString &projectDir, const QStringList &memoryTexts, const QString &model) const;
 
     qint64 dataSize() const { return m_dataSize; }
     qint64 bssSize() const { return m_bssSize; }
@@ -65,6 +69,15 @@ public slots:
     void calPlcMemoryUsage(QString projectPath, QString plcDeviceName);
 
 private:
+    // An area of the report: its use, what the program may take of it, its nominal size.
+    struct MemoryColumn
+    {
+        const char *header;
+        qint64 used;
+        qint64 total;
+        qint64 capacity;
+    };
+    QList<MemoryColumn> memoryColumns(const QString &projectDir, const QStringList &memoryTexts) const;
     // The line as the build log shows it, added to `shown` unless it is dropped.
     void handleLine(const QString &line, QStringList &shown);
     void showLine(const QString &line) { emit outputLines(QStringList(line)); }

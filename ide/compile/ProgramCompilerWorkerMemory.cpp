@@ -64,30 +64,46 @@ QString cell(const QString &tag, const QString &text)
 }
 } // namespace
 
-QString ProgramCompilerWorker::memoryReport(const QString &projectDir, const QStringList &memoryTexts) const
+QList<ProgramCompilerWorker::MemoryColumn> ProgramCompilerWorker::memoryColumns(const QString &projectDir,
+                                                                           const QStringList &memoryTexts) const
 {
     const qint64 image = progBinSize(projectDir);
     if (image < 0)
-        return QString();
+        return {};
     const qint64 parts = imageFileSizes(projectDir);
     if (parts == 0 || memoryTexts.size() < 3)
-        return QString();
+        return {};
     const qint64 program = parseMemorySize(memoryTexts.at(0));
     const qint64 data = parseMemorySize(memoryTexts.at(1));
     const qint64 retain = parseMemorySize(memoryTexts.at(2));
-    struct Column
-    {
-        const char *header;
-        qint64 used;
-        qint64 total;
-        qint64 capacity;
-    };
-    const Column columns[] = {
+    return {
         {"File", image, 2 * program - 4096, 2 * program},
         {"RO+EXE(Read only and execute)", parts, program - 4096, program},
         {"RW(Read and Write)", qint64(m_modbusDataSize) + m_dataSize + m_bssSize, data, data},
         {"Retain", m_retainSize, retain - 4, retain},
     };
+}
+
+QStringList ProgramCompilerWorker::memoryOverflow(const QString &projectDir, const QStringList &memoryTexts,
+                                                  const QString &model) const
+{
+    QStringList errors;
+    for (const MemoryColumn &c : memoryColumns(projectDir, memoryTexts)) {
+        if (c.used <= c.total)
+            continue;
+        errors << QStringLiteral("error: memory %1: the program uses %2H(%3), the %4 has %5H(%6)")
+                      .arg(QLatin1String(c.header), hexNumber(c.used), formatSize(c.used), model, hexNumber(c.total),
+                           formatSize(c.total));
+    }
+    return errors;
+}
+
+QString ProgramCompilerWorker::memoryReport(const QString &projectDir, const QStringList &memoryTexts) const
+{
+    using Column = MemoryColumn;
+    const QList<Column> columns = memoryColumns(projectDir, memoryTexts);
+    if (columns.isEmpty())
+        return QString();
     QString html = QStringLiteral("<table style=\"border-collapse:collapse;width:100%;border:none;\"><tr>");
     for (const Column &c : columns)
         html += cell(QStringLiteral("th"), QLatin1String(c.header));

@@ -13,8 +13,8 @@
 #include <QSet>
 
 namespace {
-// The controller's Ethernet master polls at most this many devices.
-constexpr int tcpMasterCapacity = 8;
+// Each master of the controller (Ethernet, each serial port) polls at most this many devices.
+constexpr int masterCapacity = 8;
 } // namespace
 
 QByteArray ConfigBuildFiles::stopStateNode() const
@@ -50,7 +50,7 @@ QByteArray ConfigBuildFiles::tcpTable()
     QList<ModbusDevice *> devices;
     for (const TcpConfig *port : m_config->ports()->tcp())
         devices << port->deviceList();
-    const ModbusMasterTable table(devices, QStringLiteral("Ethernet"), tcpMasterCapacity);
+    const ModbusMasterTable table(devices, QStringLiteral("Ethernet"), masterCapacity);
     m_tcpDataSize = table.dataSize();
     return table.bytes();
 }
@@ -64,7 +64,7 @@ void ConfigBuildFiles::writeModbusTcpTable(QDataStream &stream)
 QByteArray ConfigBuildFiles::rtuTable(RS485Config *port)
 {
     revalidateBindings();
-    return ModbusMasterTable(port->deviceList(), port->portName()).bytes();
+    return ModbusMasterTable(port->deviceList(), port->portName(), masterCapacity).bytes();
 }
 
 QList<QPair<QString, QByteArray>> ConfigBuildFiles::rtuTables()
@@ -73,7 +73,7 @@ QList<QPair<QString, QByteArray>> ConfigBuildFiles::rtuTables()
     QList<QPair<QString, QByteArray>> tables;
     quint32 total = 0;
     for (RS485Config *port : m_config->ports()->rs485()) {
-        const QByteArray table = ModbusMasterTable(port->deviceList(), port->portName()).bytes();
+        const QByteArray table = ModbusMasterTable(port->deviceList(), port->portName(), masterCapacity).bytes();
         total += le32At(table, 16);
         const QString name = port->portName() == QLatin1String("RS485-1") ? QStringLiteral("/modbusRtu1.bin")
                                                                           : QStringLiteral("/modbusRtu2.bin");

@@ -1,13 +1,17 @@
 // What an editor asks of the page that shows it and of the open project: the
 // element the toolbar armed, the page's pin actions, zoom label and cursor, the
-// auto-connect switch, the global variables and the project's variable picker. The shell implements it; the
+// auto-connect switch, the global variables, the project's variable picker and where the
+// Insert Variable box last stood. The shell implements it; the
 // editors' owner hands it to the bodies it makes. Without one an editor works
 // alone: nothing armed, no page to update, no global variables.
 #pragma once
 
 #include <QCursor>
 #include <QList>
+#include <QPoint>
 #include <QStringList>
+
+#include <optional>
 
 class AddElementInfo;
 class QAction;
@@ -32,4 +36,7 @@ public:
     virtual QStringList globalVariableNames() const = 0;
     // The open project's variable assistant; none without a project.
     virtual VariableAssistant *variableAssistant() const { return nullptr; }
+    // Where the Insert Variable box's contents stood when it last closed, so that it opens there again; none before.
+    virtual std::optional<QPoint> insertVariablePlace() const { return std::nullopt; }
+    virtual void keepInsertVariablePlace(const QPoint &) { }
 };

@@ -69,6 +69,14 @@ bool CompileWarningLists::addProgramError(const QString &message)
     return true;
 }
 
+bool CompileWarningLists::addProgramWarning(const QString &message)
+{
+    if (programWarnings.contains(message))
+        return false;
+    programWarnings.append(message);
+    return true;
+}
+
 QString parseCompileErrorLine(const QString &line)
 {
     static const QRegularExpression range(plcStRangeErrorPattern);

@@ -41,6 +41,9 @@ struct CompileWarningLists
     void addDisplayWarning(const QString &message);
     // False when the build already has the message.
     bool addProgramError(const QString &message);
+    // A doubtful element the build tells but compiles; false when told already.
+    QStringList programWarnings;
+    bool addProgramWarning(const QString &message);
 };
 
 extern CompileErrorMap compileErrorMap;

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
+#include <algorithm>
 #include <cmath>
 
 DisplayGraphicsObject::DisplayGraphicsObject()
@@ -243,15 +244,22 @@ void DisplayGraphicsObject::paint(QPainter *painter, const QStyleOptionGraphicsI
     const StaticPart part = staticMode ? staticPart() : StaticAll;
     if (part == StaticNothing)
         return;
-    // Only the part the painter's device can show is drawn: a large item of a
-    // damaged file would otherwise ask for an image of gigabytes.
+    // An item drawn whole, in the same pixels as the display image's; of a large
+    // item of a damaged file, which would ask for an image of gigabytes, only the
+    // part the painter's device can show. That part in the device's own
+    // coordinates, not the device transform's: painted inside a window, a view's
+    // viewport is redirected to the window's backing store, and that offset
+    // would cut the item at a vertical line.
+    constexpr qint64 kLargestWhole = 1 << 20;
     const QRect full(int(bounds.left()), int(bounds.top()), w, h);
     QRect shown = full;
-    if (const QPaintDevice *device = painter->device()) {
+    const QPaintDevice *device = qint64(w) * h > kLargestWhole ? painter->device() : nullptr;
+    if (device) {
         bool invertible = false;
-        const QTransform toItem = painter->deviceTransform().inverted(&invertible);
+        const QTransform toItem = painter->combinedTransform().inverted(&invertible);
+        const qreal ratio = std::max(qreal(1), device->devicePixelRatioF());
         if (invertible)
-            shown &= toItem.mapRect(QRectF(0, 0, device->width(), device->height())).toAlignedRect();
+            shown &= toItem.mapRect(QRectF(0, 0, device->width() * ratio, device->height() * ratio)).toAlignedRect();
     }
     if (shown.isEmpty())
         return;

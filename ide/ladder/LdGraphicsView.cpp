@@ -71,6 +71,9 @@ void LdGraphicsView::showItem(QGraphicsView *view, QGraphicsItem *item)
         return;
     const QRectF seen = view->mapToScene(view->viewport()->rect()).boundingRect();
     const QRectF r = item->sceneBoundingRect();
+    // Where the user sees it whole the view stays: the next click lands where it was aimed.
+    if (seen.contains(r))
+        return;
     const int across = view->horizontalScrollBar()->value();
     view->ensureVisible(item, 50, 50);
     if (r.width() + 100 > seen.width())

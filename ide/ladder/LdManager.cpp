@@ -21,6 +21,7 @@
 #include "LdPinBase.h"
 #include "LdRungQueries.h"
 #include "project/plc_pou.h"
+#include "project/Project.h"
 
 void LdManager::reportMessage(const QString &line) const
 {
@@ -198,6 +199,18 @@ void LdManager::setBlockComment(const QString &text) { m_blockComment = ldCleanT
 
 QString LdManager::pouName() const { return m_pou ? m_pou->name() : QString(); }
 
+QString LdManager::variableAddress(const QString &name) const
+{
+    if (!m_pou || name.isEmpty())
+        return QString();
+    if (LocalVarTableManager *locals = m_pou->variableTableManager()) {
+        for (const Variable *v : locals->variablesRef())
+            if (v->name().compare(name, Qt::CaseInsensitive) == 0)
+                return v->address();
+    }
+    return m_pou->ownerProject() ? m_pou->ownerProject()->globalVariableAddress(name) : QString();
+}
+
 void LdManager::saveBody()
 {
     xmlRemoveChildren(m_bodyElement);
@@ -213,6 +226,10 @@ void LdManager::saveBody()
         // A green build never drops a network. A build saves twice: the error is told once.
         if (compileWarningLists.addProgramError(QStringLiteral("error: ") + e))
             reportMessage(QStringLiteral("error: ") + e);
+    }
+    for (const QString &w : qAsConst(m_generationWarnings)) {
+        if (compileWarningLists.addProgramWarning(QStringLiteral("warning: ") + w))
+            reportMessage(QStringLiteral("warning: ") + w);
     }
     if (m_bodyElement.isNull())
         return;

@@ -102,6 +102,11 @@ public:
     QString markedText() const { return m_markedText; }
     // "pou[%s] network[%d]: ..." for every network the last generation could not translate.
     QStringList generationErrors() const { return m_generationErrors; }
+    // The same form for what the last generation translated but found doubtful:
+    // a block pin without operand, an open branch, a network without coil, a coil on an input.
+    QStringList generationWarnings() const { return m_generationWarnings; }
+    // The located address of a variable of the POU or the project's globals; empty when none.
+    QString variableAddress(const QString &name) const;
 
     // The catalogue of callable blocks: the process's own unless one is set.
     const PouInterfaceStore *blockCatalogue() const;
@@ -144,6 +149,7 @@ private:
     QString m_markedText;
     int m_msvStackSize = -1;
     QStringList m_generationErrors;
+    QStringList m_generationWarnings;
     QUndoStack *m_undoStack;
     LdGraphicsScene *m_scene = nullptr;
     const PouInterfaceStore *m_catalogue = nullptr;

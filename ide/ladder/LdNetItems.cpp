@@ -30,6 +30,7 @@
 #include "LdManager.h"
 #include "LdNetwork.h"
 #include "LdStOperand.h"
+#include "LdTextFonts.h"
 #include "LdUndoCommands.h"
 #include "sfblocks/LogoParamSettingDialog.h"
 #include "sfblocks/LogoSettingDialogCreator.h"
@@ -746,13 +747,22 @@ void drawChooserMarker(QPainter *painter, const QPointF &a, const QPointF &corne
 }
 } // namespace
 
+QRectF LdElementItem::bodyRect() const
+{
+    const auto *call = dynamic_cast<const LdFcFBElementBase *>(m_element);
+    return call ? QRectF(0, -30, call->blockWidth() - 1, call->bodyHeight() + 19) : QRectF();
+}
+
 void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     LdGraphicsScene *s = ldSceneOf(this);
     QColor sel = s ? s->selectionColor() : QColor(51, 102, 211);
+    const QRectF body = bodyRect();
+    // A selected block call fills its box; its instance name above stays on the canvas.
+    const QRectF marked = body.isEmpty() ? m_rect : body;
     if (isSelected()) {
         sel.setAlpha(80);
-        painter->fillRect(m_rect, sel);
+        painter->fillRect(marked, sel);
     }
     // The wire of a line, a pin in the rung or an empty position: online green
     // where power reaches it, blue dashed where not; black offline and selected.
@@ -854,20 +864,32 @@ void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
     } else if (t == LdElementTypeInterface::FcCall || t == LdElementTypeInterface::FbCall) {
         auto *call = dynamic_cast<LdFcFBElementBase *>(m_element);
         const bool logo = call->isLogoFb();
-        const QRectF body(0, -30, call->blockWidth() - 1, call->bodyHeight() + 19);
         painter->fillRect(isSelected() ? body.adjusted(3, 3, -3, -3) : body,
                           logo ? QColor(255, 222, 140) : QColor(223, 224, 232));
-        painter->fillRect(QRectF(1, -29, call->blockWidth() - 3, 18), logo ? QColor(213, 150, 0) : QColor(202, 204, 217));
+        const QRectF title(1, -29, call->blockWidth() - 3, 18);
+        painter->fillRect(isSelected() ? title.adjusted(2, 2, -2, 0) : title,
+                          logo ? QColor(213, 150, 0) : QColor(202, 204, 217));
+        // Each text in the font its width was measured in (updateWidth), so that it fits the box.
         painter->setPen(Qt::black);
-        painter->drawText(QRectF(1, -29, call->blockWidth() - 3, 18), Qt::AlignCenter, call->funcType());
-        if (auto *fb = dynamic_cast<LdFbElement *>(m_element))
+        painter->setFont(ldTitleFont());
+        painter->drawText(title, Qt::AlignCenter, call->funcType());
+        if (auto *fb = dynamic_cast<LdFbElement *>(m_element)) {
+            painter->setFont(ldVariableFont());
             painter->drawText(QRectF(0, -50, call->blockWidth() - 1, 19), Qt::AlignCenter, fb->instanceName());
+        }
+        painter->setFont(ldPinNameFont());
         for (InputLdPin *p : call->inputPins())
             painter->drawText(QRectF(4, p->pinOffset() - 10, call->blockWidth() - 5, 19), Qt::AlignLeft | Qt::AlignVCenter,
                               call->inputPinLabel(p));
         for (OutputLdPin *p : call->outputPins())
             painter->drawText(QRectF(0, p->pinOffset() - 10, call->blockWidth() - 5, 19), Qt::AlignRight | Qt::AlignVCenter,
                               p->pinName());
+        // Online the box shows whether the call runs, as a contact's symbol does.
+        if (online) {
+            painter->setPen(ldPowerPen(call->isPowered()));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(body);
+        }
     } else if (LdPinBase *pin = this->pin()) {
         // An unwired pin other than BOOL is orange; a pin in the rung shows the power of its pin block.
         if (pin->isRungConnected())
@@ -885,7 +907,7 @@ void LdElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, Q
         frame.setStyle(m_current ? Qt::DashLine : Qt::DotLine);
         painter->setPen(frame);
         painter->setBrush(Qt::NoBrush);
-        painter->drawRect(m_rect.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->drawRect(marked.adjusted(0.5, 0.5, -0.5, -0.5));
     }
     if (connectState() != 0)
         ldDrawConnectMarker(painter, m_rect.center(), isConnectHighlighted());

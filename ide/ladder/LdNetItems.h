@@ -247,6 +247,8 @@ public:
     QRectF boundingRect() const override { return m_rect; }
     // A contact's or coil's symbol area, where the choosers' corners and bands lie; empty for other items.
     QRectF symbolRect() const;
+    // A block call's box below its instance name, what its selection fills and its power outlines; empty for other items.
+    QRectF bodyRect() const;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     // The drop of a "Contact" or "Coil" instruction, as the drop event does it.
     bool dropInstruction(const QString &format, const QString &instruction);

@@ -1,6 +1,8 @@
 // The Structured Text of a ladder body: every network becomes statements over
 // the scratch array MSV, one slot per intermediate power-flow value.
 #include <QHash>
+
+#include <functional>
 #include <QRegularExpression>
 
 #include "project/BlockDescription.h"
@@ -8,6 +10,7 @@
 #include "LdGenaricBlocks.h"
 #include "LdLayoutRect.h"
 #include "LdManager.h"
+#include "LdParallelElement.h"
 #include "LdNetwork.h"
 #include "LdNetworkChecks.h"
 #include "LdStOperand.h"
@@ -51,14 +54,18 @@ QString shownName(LdPinBase *pin)
 class NetworkTranslation
 {
 public:
-    NetworkTranslation(LdNetwork &network, const PouInterfaceStore *catalogue)
-        : m_network(network), m_catalogue(catalogue)
+    // addressOf: the located address of a variable the body reaches, empty when it has none.
+    NetworkTranslation(LdNetwork &network, const PouInterfaceStore *catalogue,
+                       std::function<QString(const QString &)> addressOf)
+        : m_network(network), m_catalogue(catalogue), m_addressOf(std::move(addressOf))
     {
     }
 
     // The text, or an empty text with the first error set.
     QString run(int &slotCount);
     QString error() const { return m_error; }
+    // What compiles but hardly does what the user meant; told only for a translated network.
+    QStringList warnings() const { return m_warnings; }
 
 private:
     void fail(const QString &why)
@@ -66,7 +73,19 @@ private:
         if (m_error.isEmpty())
             m_error = why;
     }
+    void warn(const QString &why)
+    {
+        if (!m_warnings.contains(why))
+            m_warnings.append(why);
+    }
+    void warnMissing(LdPinBase *pin)
+    {
+        // EN and ENO may stay open: the call then runs on every scan.
+        if (pin->pinName() != QLatin1String("EN") && pin->pinName() != QLatin1String("ENO"))
+            warn(QStringLiteral("%1 has no operand").arg(shownName(pin)));
+    }
     void checkOperand(const QString &text, const QString &what);
+    void checkNetworkShape();
     QString parameterArgument(LdLogoFbElement *call, const BlockDescription &block, const QString &name);
     int slotOf(VirtualNode *node) const;
     QString msvOf(VirtualNode *node, const QString &what);
@@ -79,7 +98,9 @@ private:
 
     LdNetwork &m_network;
     const PouInterfaceStore *m_catalogue;
+    std::function<QString(const QString &)> m_addressOf;
     QString m_error;
+    QStringList m_warnings;
     QList<VirtualNode *> m_statements;
     QList<VirtualNode *> m_slots;
     QHash<VirtualNode *, int> m_slotIndex;
@@ -164,13 +185,23 @@ QString NetworkTranslation::inputArgument(InputLdPin *pin, QString &enable)
             enable = source;
         return QStringLiteral("%1:=%2").arg(pin->pinName(), source);
     }
-    if (pin->variableText().isEmpty())
+    if (pin->variableText().isEmpty()) {
+        warnMissing(pin);
         return QString();
+    }
     checkOperand(pin->variableText(), shownName(pin));
     return QStringLiteral("%1:=%2").arg(pin->pinName(), pin->variableText());
 }
 
 namespace {
+bool isOperatorName(const QString &name)
+{
+    for (const char *op : {"AND", "OR", "XOR", "NOT", "MOD"})
+        if (name.compare(QLatin1String(op), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 void appendArgument(QString &list, const QString &argument)
 {
     if (argument.isEmpty())
@@ -184,16 +215,25 @@ void appendArgument(QString &list, const QString &argument)
 QString NetworkTranslation::functionCall(OutputLdPinBlock *x, LdFcElement *call)
 {
     checkOperand(call->funcType(), QStringLiteral("function name of ") + shownName(call));
-    QString enable, enoTarget, target;
+    QString enable, enoTarget, target, flowTarget;
     QString text = call->funcType() + QLatin1Char('(');
     for (InputLdPin *pin : call->inputPins())
         appendArgument(text, inputArgument(pin, enable));
     const QString slot = QStringLiteral("MSV[%1]").arg(slotOf(x));
     for (OutputLdPin *pin : call->outputPins()) {
-        if (pin->pinName() == QLatin1String("OUT")) {
+        if (pin->pinName() == QLatin1String("OUT") && pin->isRungConnected()) {
+            // A BOOL result standing in the rung passes on as its power flow.
+            if (pin->pinBlock()->rightNode()->parallelKind() != ParallelNodeInterface::OrKind) {
+                fail(QStringLiteral("%1 does not end in a vertical line").arg(shownName(pin)));
+                continue;
+            }
+            target = flowTarget = slot;
+        } else if (pin->pinName() == QLatin1String("OUT")) {
             target = pin->variableText();
             if (!target.isEmpty())
                 checkOperand(target, shownName(call) + QStringLiteral(" pin OUT"));
+            else if (!isOperatorName(call->funcType()))
+                warnMissing(pin);
         } else if (pin->isRungConnected()) {
             if (pin->pinBlock()->rightNode()->parallelKind() != ParallelNodeInterface::OrKind) {
                 fail(QStringLiteral("%1 does not end in a vertical line").arg(shownName(pin)));
@@ -205,12 +245,19 @@ QString NetworkTranslation::functionCall(OutputLdPinBlock *x, LdFcElement *call)
         } else if (!pin->variableText().isEmpty()) {
             checkOperand(pin->variableText(), shownName(pin));
             appendArgument(text, QStringLiteral("%1=>%2").arg(pin->pinName(), pin->variableText()));
+        } else {
+            warnMissing(pin);
         }
     }
     text += QStringLiteral(");");
+    // AND, OR, XOR, NOT and MOD are operators too: their call stands only in an expression.
+    if (target.isEmpty() && isOperatorName(call->funcType()))
+        fail(QStringLiteral("%1 pin OUT has no operand").arg(shownName(call)));
     const QString statement = target.isEmpty() ? text : QStringLiteral("%1 := %2").arg(target, text);
     if (enable.isEmpty())
         return statement;
+    if (enoTarget.isEmpty())
+        enoTarget = flowTarget;
     if (enoTarget.isEmpty())
         return QStringLiteral("IF %1 THEN\n    %2\nEND_IF;").arg(enable, statement);
     return QStringLiteral("IF %1 THEN\n    %2\nELSE\n    %3 := FALSE;\nEND_IF;").arg(enable, statement, enoTarget);
@@ -274,6 +321,8 @@ QString NetworkTranslation::functionBlockCall(OutputLdPinBlock *x, LdFbElement *
         } else if (!pin->variableText().isEmpty()) {
             checkOperand(pin->variableText(), shownName(pin));
             appendArgument(text, QStringLiteral("%1=>%2").arg(pin->pinName(), pin->variableText()));
+        } else {
+            warnMissing(pin);
         }
     }
     text += QStringLiteral(");");
@@ -283,6 +332,33 @@ QString NetworkTranslation::functionBlockCall(OutputLdPinBlock *x, LdFbElement *
         return QStringLiteral("IF %1 THEN\n    %2\nELSE\n    %3.ENO := FALSE;\nEND_IF;").arg(enable, text, instance);
     return QStringLiteral("IF %1 THEN\n    %2\nELSE\n    %3 := FALSE;\n    %4.ENO := FALSE;\nEND_IF;")
         .arg(enable, text, outputTarget, instance);
+}
+
+void NetworkTranslation::checkNetworkShape()
+{
+    const QList<LdBlockElement *> blocks = m_network.basicBlocks();
+    // A new network holds one empty element and nothing else: nothing to tell.
+    if (blocks.size() == 1 && m_network.blockCalls().isEmpty()
+        && static_cast<BlockNodeInterface *>(blocks.first())->blockKind() == BlockNodeInterface::EmptyKind)
+        return;
+    bool coil = false;
+    for (LdBlockElement *b : blocks) {
+        auto *node = static_cast<BlockNodeInterface *>(b);
+        // The rung's first way into the right rail ends where its coil would go; any other empty element ends a branch.
+        const QList<BlockNodeInterface *> &rail = m_network.rightRail()->inputs;
+        if (node->blockKind() == BlockNodeInterface::EmptyKind && (rail.isEmpty() || rail.first() != node))
+            warn(QStringLiteral("a branch ends open, in an empty element"));
+        if (node->blockKind() != BlockNodeInterface::CoilKind)
+            continue;
+        coil = true;
+        auto *c = static_cast<LdCoilBaseBlock *>(b);
+        const QString operand = c->upperText().trimmed();
+        QString address = operand.startsWith(QLatin1Char('%')) ? operand : m_addressOf(operand);
+        if (address.startsWith(QLatin1String("%I"), Qt::CaseInsensitive))
+            warn(QStringLiteral("%1 writes the input %2, which the IO scan overwrites").arg(shownName(c), address));
+    }
+    if (!coil)
+        warn(QStringLiteral("the network has no coil"));
 }
 
 QString NetworkTranslation::run(int &slotCount)
@@ -382,8 +458,10 @@ QString NetworkTranslation::run(int &slotCount)
     }
     if (!m_error.isEmpty()) {
         slotCount = 0;
+        m_warnings.clear();
         return QString();
     }
+    checkNetworkShape();
     return text;
 }
 
@@ -391,11 +469,14 @@ QString NetworkTranslation::run(int &slotCount)
 
 QString LdManager::generateNetworkST(LdNetwork *network, int &slotCount)
 {
-    NetworkTranslation translation(*network, blockCatalogue());
+    NetworkTranslation translation(*network, blockCatalogue(),
+                                   [this](const QString &name) { return variableAddress(name); });
     const QString text = translation.run(slotCount);
+    const int number = network->index() + 1;
+    for (const QString &w : translation.warnings())
+        m_generationWarnings.append(QStringLiteral("pou[%1] network[%2]: %3").arg(pouName()).arg(number).arg(w));
     if (translation.error().isEmpty())
         return text;
-    const int number = network->index() + 1;
     m_generationErrors.append(
         QStringLiteral("pou[%1] network[%2]: %3").arg(pouName()).arg(number).arg(translation.error()));
     return QStringLiteral("(* network %1 not translated *)\n").arg(number);
@@ -404,6 +485,7 @@ QString LdManager::generateNetworkST(LdNetwork *network, int &slotCount)
 QString LdManager::generateST()
 {
     m_generationErrors.clear();
+    m_generationWarnings.clear();
     m_msvStackSize = 0;
     if (m_pou) {
         for (const QString &name : m_pou->variableNames()) {

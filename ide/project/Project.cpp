@@ -547,18 +547,31 @@ QString Project::uniquePouName(const QString &name) const
     return base + QLatin1Char('_') + QString::number(n);
 }
 
-QStringList Project::globalVariableNames() const
+QList<Variable *> Project::globalVariables() const
 {
-    QStringList names;
     QList<Variable *> all = m_globalRootManager->variables();
     all += m_ioMappingRootManager->variables();
     all += m_fieldRootManager->variables();
     all += m_modbusDiagnosisRootManager->variables();
     all += m_extendStatusRootManager->variables();
     all += m_targetVarsRootManager->variables();
-    for (const Variable *v : all)
+    return all;
+}
+
+QStringList Project::globalVariableNames() const
+{
+    QStringList names;
+    for (const Variable *v : globalVariables())
         names << v->name();
     return names;
+}
+
+QString Project::globalVariableAddress(const QString &name) const
+{
+    for (const Variable *v : globalVariables())
+        if (v->name().compare(name, Qt::CaseInsensitive) == 0)
+            return v->address();
+    return QString();
 }
 
 QStringList Project::boolGlobalVariables() const

@@ -13,6 +13,7 @@
 #include "variables/DataTypeAov.h"
 
 class BodyManagerFactory;
+class Variable;
 class CompiledInstanceTable;
 class PartlyReadFile;
 class PlcPou;
@@ -109,6 +110,8 @@ public:
 
     // Every variable of the global and system branches.
     QStringList globalVariableNames() const;
+    // The located address of the first global of that name (IEC names ignore case); empty when none.
+    QString globalVariableAddress(const QString &name) const;
     // The BOOL variables of the IO mapping and the user lists, sorted; a name in both comes twice.
     QStringList boolGlobalVariables() const;
     QList<PouTypeInfo> pouTypeInfos() const override;
@@ -119,6 +122,7 @@ private:
     void loadDocument(const QDomDocument &document);
     void createBranchManagers();
     void readPous();
+    QList<Variable *> globalVariables() const;
     QList<QDomElement> collectUserLists();
     PlcPou *appendPou(PlcPou *pou);
 

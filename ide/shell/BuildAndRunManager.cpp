@@ -242,9 +242,12 @@ void BuildAndRunManager::handleCompileClick(bool x86Flag)
                 appendOutput(m);
             setLabel(m_compileStateLabel, LabelFailed);
             finishBuild(BuildFailed);
-            if (m_simulationState == SimulationStarting)
+            const bool simulationRefused = m_simulationState == SimulationStarting;
+            if (simulationRefused)
                 m_simulationState = SimulationOff;
             updateActionStates();
+            if (simulationRefused)
+                tellBuildFailed();
             return;
         }
         m_compiler->setModbusDataSize(m_appManager->getModbusDataSize());
@@ -262,12 +265,12 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
     m_buildDone = false;
     m_inCompletion = true;
     m_downloadRequested = false;
+    // The host starts only once the device build's image and memory checks have passed too.
+    bool hostPending = false;
     const auto startHost = [this] {
         bool connect = true;
         if (!m_liveDebugControl->isRefreshPending())
             connect = startSimulation();
-        setLabel(m_compileStateLabel, LabelSucceeded);
-        finishBuild(BuildSucceeded);
         if (connect)
             connectToSimulator();
     };
@@ -283,9 +286,13 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
     const bool twoBuilds = m_simulationState == SimulationStarting || m_rebuildWhileSimulating;
     // The simulator build of the two: the device build it asks for writes the display image.
     const bool deviceBuildFollows = successFlag && twoBuilds && m_firstBuildPending;
+    // Simulation mode whose build failed: no host starts, and the user is told in front of all.
+    bool simulationRefused = false;
     if (!successFlag) {
-        if (m_simulationState == SimulationStarting)
+        if (m_simulationState == SimulationStarting) {
             m_simulationState = SimulationOff;
+            simulationRefused = true;
+        }
         failed();
     } else if (!twoBuilds) {
         setLabel(m_compileStateLabel, LabelSucceeded);
@@ -297,7 +304,9 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
         m_simulatorBuilt = true;
         handleCompileClick(false);
     } else {
-        startHost();
+        hostPending = true;
+        setLabel(m_compileStateLabel, LabelSucceeded);
+        finishBuild(BuildSucceeded);
     }
     // A compile while the simulator runs ends in a download of the new images with
     // a run after loading, so that the simulator runs the new program and keeps its
@@ -342,6 +351,15 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
         if (!ProgramCompiler::assembleDownloadImage(p, finished, &error)) {
             appendOutput(error);
             imageFailed = finished;
+        } else if (finished) {
+            // A program that does not fit the controller's memory fails; the table still shows why.
+            const QStringList overflow = m_compiler->memoryOverflow();
+            for (const QString &m : overflow)
+                appendOutput(m);
+            if (!overflow.isEmpty()) {
+                emit showPlcMemorySituation();
+                imageFailed = true;
+            }
         }
     }
     if (imageFailed) {
@@ -353,12 +371,34 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
             appendProjectArchive();
         emit showPlcMemorySituation();
     }
+    if (hostPending && imageFailed) {
+        m_simulationState = SimulationOff;
+        simulationRefused = true;
+    } else if (hostPending) {
+        startHost();
+    }
+    if (simulationRefused) {
+        updateActionStates();
+        m_inCompletion = false;
+        m_downloadRequested = false;
+        tellBuildFailed();
+        return;
+    }
+    if (!self || !m_appManager)
+        return;
     updateActionStates();
     m_inCompletion = false;
     if (m_downloadRequested) {
         m_downloadRequested = false;
         downloadCodeClick();
     }
+}
+
+void BuildAndRunManager::tellBuildFailed()
+{
+    // Above the main window, which has the keyboard: nothing else starts in front of it.
+    m_appManager->prompts().warning(m_owner ? m_owner->mainWindow() : nullptr, QStringLiteral("Warning"),
+                                    tr("This project failed to compile!"));
 }
 
 void BuildAndRunManager::refuseBuild()
@@ -433,7 +473,7 @@ void BuildAndRunManager::handleDownloadCodeClick()
 bool BuildAndRunManager::confirmCompiledForDownload()
 {
     if (m_buildResult == BuildFailed) {
-        m_appManager->prompts().warning(nullptr, QStringLiteral("Warning"), tr("This project failed to compile!"));
+        tellBuildFailed();
         return false;
     }
     if (m_buildResult == NotBuilt) {

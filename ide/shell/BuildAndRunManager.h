@@ -83,6 +83,8 @@ public slots:
     void colseSimulationStatusFlag();
 
 private:
+    // The box "This project failed to compile!".
+    void tellBuildFailed();
     void refuseBuild();
     void finishBuild(int result);
     bool confirmCompiledForDownload();

@@ -21,8 +21,11 @@ public:
     bool isAutoConnectChecked() const override;
     QStringList globalVariableNames() const override;
     VariableAssistant *variableAssistant() const override;
+    std::optional<QPoint> insertVariablePlace() const override { return m_insertVariablePlace; }
+    void keepInsertVariablePlace(const QPoint &place) override { m_insertVariablePlace = place; }
 
 private:
     ProgrammingMainWindow &m_page;
     MainProcessControl &m_control;
+    std::optional<QPoint> m_insertVariablePlace;
 };

@@ -30,17 +30,19 @@ static int s_localApplied;
 
 /* Local IO of each series: the counts of its default model and the most one of
    its models has (analog inputs, digital inputs, counters, analog outputs,
-   digital outputs). The controller takes a local record up to the maximum. */
+   digital outputs). The controller takes a local record up to the maximum.
+   And the memory its models have for a program: program memory and data memory. */
 typedef struct SeriesIo
 {
     uint8_t defaults[5];
     uint8_t maximum[5];
+    uint32_t programMemory, dataMemory;
 } SeriesIo;
 
 static const SeriesIo s_seriesIo[3] = {
-    { { 2, 8, 2, 0, 4 }, { 2, 8, 2, 0, 4 } },
-    { { 4, 16, 4, 2, 12 }, { 4, 16, 4, 2, 12 } },
-    { { 8, 8, 4, 4, 8 }, { 8, 24, 4, 4, 16 } },
+    { { 2, 8, 2, 0, 4 }, { 2, 8, 2, 0, 4 }, 64u * 1024u, 16u * 1024u },
+    { { 4, 16, 4, 2, 12 }, { 4, 16, 4, 2, 12 }, 256u * 1024u, 64u * 1024u },
+    { { 8, 8, 4, 4, 8 }, { 8, 24, 4, 4, 16 }, 512u * 1024u, 128u * 1024u },
 };
 
 static const SeriesIo *seriesOf(const char *model)
@@ -50,6 +52,17 @@ static const SeriesIo *seriesOf(const char *model)
         return &s_seriesIo[model[5] - '1'];
     return &s_seriesIo[2];
 }
+
+static const SeriesIo *controllerSeries(void)
+{
+    char model[sizeof g_ioConfig[0].name + 1];
+    memcpy(model, g_ioConfig[0].name, sizeof g_ioConfig[0].name);
+    model[sizeof g_ioConfig[0].name] = 0;
+    return seriesOf(model);
+}
+
+uint32_t ControllerProgramMemory(void) { return controllerSeries()->programMemory; }
+uint32_t ControllerDataMemory(void) { return controllerSeries()->dataMemory; }
 
 static void applyCpuDefaults(IoConfigEntry *e)
 {

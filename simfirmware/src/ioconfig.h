@@ -43,6 +43,10 @@ extern volatile uint32_t g_expansionCount;
 #define LOCAL_DO_MAX 16
 
 void BuildIoConfiguration(void);
+/* Bytes the controller's model has: program memory for the program's parts (4 KB of it
+   the firmware's), data memory for the program's data and bss and its Modbus data. */
+uint32_t ControllerProgramMemory(void);
+uint32_t ControllerDataMemory(void);
 int LoadLocalIoConfig(void);
 void ScanInputs(void);
 void WriteOutputs(void);

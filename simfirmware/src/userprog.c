@@ -205,6 +205,59 @@ static int readPartTable(uint32_t at, uint32_t length, uint16_t *countOut, uint8
     return 0;
 }
 
+/* The device program's header (quelt.h): its data and bss lie between these addresses. */
+#define PROGRAM_HEADER_MAGIC 0x504C5451u
+#define PROGRAM_HEADER_SIZE 32u
+
+/* Bytes of data memory a device program takes: its data and bss as its header
+   gives them, 0 for a part without one. */
+static uint32_t programDataNeed(uint32_t partAt, uint32_t length)
+{
+    if (length < PROGRAM_HEADER_SIZE)
+        return 0;
+    uint8_t h[PROGRAM_HEADER_SIZE];
+    FlashRead(h, partAt, sizeof h);
+    if (le32(h) != PROGRAM_HEADER_MAGIC || le32(h + 4) != 1u)
+        return 0;
+    const uint32_t dataStart = le32(h + 16), dataEnd = le32(h + 20), bssStart = le32(h + 24), bssEnd = le32(h + 28);
+    const uint64_t data = dataEnd > dataStart ? dataEnd - dataStart : 0, bss = bssEnd > bssStart ? bssEnd - bssStart : 0;
+    return data + bss > 0xFFFFFFFFu ? 0xFFFFFFFFu : (uint32_t)(data + bss);
+}
+
+/* 0, or 32 (the alarm of a program that finds no memory) when the parts take more
+   program memory than the model has, or the program and its Modbus data more data memory. */
+static int checkModelMemory(uint32_t data, uint16_t count, const uint8_t *entries, ProgramImageRefusal *refusal)
+{
+    uint64_t need = 0, parts = 0;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t *e = entries + 12 * i;
+        const uint32_t len = le32(e + 4), off = le32(e + 8);
+        if (e[1] != 'f')
+            parts += (len + 3u) / 4u * 4u;
+        if (e[1] == 'a') {
+            need += programDataNeed(data + off, len);
+        } else if ((e[1] == 'b' || e[1] == 'c' || e[1] == 'e') && len >= 20) {
+            uint8_t header[20];
+            FlashRead(header, data + off, sizeof header);
+            need += le32(header + 16);
+        }
+    }
+    const uint32_t room = ControllerProgramMemory() - 4096u;
+    if (parts > room) {
+        LogPrint(LOG_ERROR, "User program parts[%llu] exceed program memory[%u]\n", (unsigned long long)parts, room);
+        refuse(refusal, 0, "its parts take %llu bytes of program memory, the controller has %u",
+               (unsigned long long)parts, room);
+        return 32;
+    }
+    const uint32_t have = ControllerDataMemory();
+    if (need <= have)
+        return 0;
+    LogPrint(LOG_ERROR, "User program data[%llu] exceeds data memory[%u]\n", (unsigned long long)need, have);
+    refuse(refusal, 'a', "the program and its Modbus data take %llu bytes of data memory, the controller has %u",
+           (unsigned long long)need, have);
+    return 32;
+}
+
 int ProgramImageCheck(uint32_t at, uint32_t length, ProgramImageRefusal *refusal)
 {
     uint16_t count = 0;
@@ -248,7 +301,7 @@ int ProgramImageCheck(uint32_t at, uint32_t length, ProgramImageRefusal *refusal
             }
         }
     }
-    return 0;
+    return checkModelMemory(data, count, entries, refusal);
 }
 
 static int loadParts(void);
@@ -303,6 +356,10 @@ static int loadParts(void)
     if (table != 0)
         return table;
     uint32_t tableEnd = 7u + 12u * count;
+    /* a program stored for another model, or before a configuration changed the model */
+    const int memory = checkModelMemory(FLASH_PROGRAM_DATA + tableEnd, count, entries, NULL);
+    if (memory != 0)
+        return memory;
     uint32_t position = 0;
     for (int i = 0; i < count; ++i) {
         const uint8_t *e = entries + 12 * i;

@@ -33,8 +33,10 @@ typedef struct ProgramImageRefusal
 } ProgramImageRefusal;
 /* Checks a program image of the given length at a flash offset as the loader
    would take it (part table, part positions, part CRCs) and its master tables
-   as the masters would bind them (an empty one is no table): 0, 30, 1, or the
-   table's 32, 51 or 52, with the refusal told when one is given. */
+   as the masters would bind them (an empty one is no table), and the memory
+   the model has for it: 0, 30, 1, the table's 32, 51 or 52, or 32 for parts
+   beyond the program memory or a program and Modbus data beyond the data
+   memory, with the refusal told when one is given. */
 int ProgramImageCheck(uint32_t flashOffset, uint32_t length, ProgramImageRefusal *refusal);
 /* Copies plc.dll to plc_r.dll, loads the copy; address of InitIecPro or NULL. */
 InitIecProFunction LoadUserProgramDll(void);

@@ -15,6 +15,20 @@ using namespace fwtest;
 
 namespace {
 
+// A device program as the linker lays it out: its header first, giving where its
+// data and bss lie (QueltProgramHeader), then its code.
+std::vector<uint8_t> deviceProgram(uint32_t data, uint32_t bss)
+{
+    const uint32_t ram = 0x20020000u;
+    const uint32_t words[] = { 0x504C5451u, 1u, 0x00100041u, 0x00100200u, ram, ram + data, ram + data, ram + data + bss };
+    std::vector<uint8_t> bytes;
+    for (uint32_t w : words)
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(w >> (8 * i)));
+    bytes.resize(64, 0xAA);
+    return bytes;
+}
+
 class Program : public ::testing::Test
 {
 protected:
@@ -74,6 +88,17 @@ TEST_F(Program, FirstEntryNotDevicePartIsRefused)
     PlcCycleStep();
     EXPECT_TRUE(AlarmIsSet(30));
     EXPECT_EQ(FakeHost::output().find("fileNum"), std::string::npos);
+}
+
+// A program stored for a model with more data memory does not run: alarm 32, as when a
+// program finds no memory.
+TEST_F(Program, ProgramBeyondTheDataMemoryRaisesAlarm32)
+{
+    storeDownload(FILE_TYPE_PROGRAM, buildProgramImage({ { 'a', deviceProgram(200 * 1024, 0) } }));
+    PlcCycleStep();
+    EXPECT_TRUE(AlarmIsSet(32));
+    EXPECT_NE(g_runState, 1);
+    EXPECT_NE(FakeHost::output().find("LoadProFileParts failed[32]"), std::string::npos) << FakeHost::output();
 }
 
 TEST_F(Program, PartCrcMismatchRaisesAlarm1)
@@ -462,6 +487,7 @@ std::vector<uint8_t> withByte(std::vector<uint8_t> image, size_t at, uint8_t val
     return image;
 }
 
+
 } // namespace
 
 // The check a download passes before it is stored takes what the loader takes,
@@ -492,6 +518,14 @@ TEST_F(Program, ImageCheckRefusesWhatTheLoaderWouldRefuseAndSaysWhy)
         { "part past the image", withByte(good, 7 + 12 + 4, 200), 30, 'c', "outside the image" },
         { "offset past the image", withByte(good, 7 + 24 + 9, 1), 30, 'f', "outside the image" },
         { "header only", std::vector<uint8_t>(good.begin(), good.begin() + 7), 30, 0, "table of 3 parts lies outside" },
+        // The default model (NOXA-3DY-16120): 512 KB of program memory, 4 KB of it the firmware's; 128 KB of data memory.
+        { "program filling the data memory", buildProgramImage({ { 'a', deviceProgram(96 * 1024, 32 * 1024) } }), 0, 0,
+          "" },
+        { "program beyond the data memory", buildProgramImage({ { 'a', deviceProgram(96 * 1024, 32 * 1024 + 4) } }), 32,
+          'a', "take 131076 bytes of data memory, the controller has 131072" },
+        { "parts beyond the program memory",
+          buildProgramImage({ { 'a', std::vector<uint8_t>(508 * 1024 + 1, 1) } }), 32, 0,
+          "take 520196 bytes of program memory, the controller has 520192" },
         { "parts beyond the part memory",
           buildProgramImage({ { 'a', std::vector<uint8_t>(PART_MEMORY_SIZE / 2 + 8, 1) },
                               { 'b', std::vector<uint8_t>(PART_MEMORY_SIZE / 2, 2) } }),

@@ -36,6 +36,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBlock>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -539,6 +540,20 @@ void typeText(LdGraphicsView *view, LdElementItem *item, const QString &text)
 }
 
 QString outputText() { return workbench().getOutputWidget()->toPlainText(); }
+
+void doubleClickOutputLine(const QString &line)
+{
+    OutputWidget *out = workbench().getOutputWidget();
+    QTextBlock block = out->document()->begin();
+    while (block.isValid() && block.text() != line)
+        block = block.next();
+    ASSERT_TRUE(block.isValid()) << line.toStdString();
+    QTextCursor at(block);
+    out->setTextCursor(at);
+    out->ensureCursorVisible();
+    ASSERT_TRUE(QTest::qWaitFor([out] { return out->isVisible(); }, 5000));
+    QTest::mouseDClick(out->viewport(), Qt::LeftButton, Qt::NoModifier, out->cursorRect(at).center());
+}
 
 void startSimulation(int from)
 {

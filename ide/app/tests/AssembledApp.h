@@ -129,6 +129,8 @@ void press(const QString &nameOrText);
 
 // What the output window holds.
 QString outputText();
+// A double click on the output window's line of that text, shown where the user sees it.
+void doubleClickOutputLine(const QString &line);
 // "Simulation mode" pressed: built and downloaded into the simulator; the output
 // after its first `from` characters tells why not.
 void startSimulation(int from);

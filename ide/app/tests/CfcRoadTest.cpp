@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -25,10 +26,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -40,13 +43,17 @@
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
 #include "app/ApplicationAssembly.h"
 #include "AssembledApp.h"
 #include "AtRest.h"
+#include "CatalogueModels.h"
+#include "RoadDialogs.h"
 #include "RoadDrop.h"
+#include "RoadTemplate.h"
 #include "cfc/CFCManager.h"
 #include "cfc/CFCgraphicsScene.h"
 #include "cfc/CFCgraphicsView.h"
@@ -66,6 +73,8 @@
 #include "tree/ProjectTreeWidget.h"
 #include "core/MdiSubWindowWithComponent.h"
 #include "variables/assistant/VarRenameDialog.h"
+#include "variables/LocalVarTableManager.h"
+#include "variables/Variable.h"
 
 namespace {
 
@@ -464,6 +473,127 @@ TEST_F(CfcRoad, AddWithThreeInputsWiredByClicksSavedAndReopened)
     ASSERT_NE(reopened.view, nullptr);
     EXPECT_EQ(diagram(reopened), drawn);
     EXPECT_EQ(boxTexts, QStringList({QStringLiteral("Do you want to save before closing?")}));
+}
+
+namespace {
+// The type the POU's variable table gives a variable, "(none)" without it.
+QString declaredType(PlcPouEditor *editor, const QString &name)
+{
+    for (const Variable *v : editor->pou()->variableTableManager()->variablesRef())
+        if (v->name() == name)
+            return v->type();
+    return QStringLiteral("(none)");
+}
+} // namespace
+
+// Variables placed one after another on a CFC sheet, for every model of the
+// catalogue, in a user's two window sizes: each "Insert Variable" box opens with
+// the name field in focus and where the last one stood, its type list drops down
+// under the field and a click on INT gives INT every time; the sheet stays where
+// the user had it in view, whether a box lands near its left, right or bottom edge.
+TEST(CfcSheet, PlacedVariablesKeepTheViewAndTheBoxItsPlaceAndChoice)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QSize windowSize = ide->window->size();
+    ide->window->setCurrentPage(1);
+    QApplication::setActiveWindow(ide->window);
+    std::optional<QPoint> boxPlace;
+    int placed = 0;
+    for (const QString &model : catalogue::models()) {
+        SCOPED_TRACE(model.toStdString());
+        // Closed before the folder goes, also when a step fails.
+        const road::ClosedAtEnd closed;
+        const QString path = road::templateProjectOf(dir.filePath(model), model);
+        ASSERT_FALSE(path.isEmpty());
+        ide->open(path);
+        ASSERT_TRUE(ide->control->isProjectOpen());
+        Cfc cfc = newCfcProgram(QStringLiteral("Sheet"));
+        ASSERT_NE(cfc.view, nullptr);
+        auto *editor = qobject_cast<PlcPouEditor *>(page()->getMdiArea()->currentSubWindow()->widget());
+        ASSERT_NE(editor, nullptr);
+        for (const QSize &size : {QSize(1600, 1000), QSize(1366, 768)}) {
+            ide->window->resize(size);
+            QTest::qWait(0);
+            const QRect port = cfc.view->viewport()->rect();
+            // Near the right edge (on a new sheet the first box there widens the sheet beyond the view),
+            // the bottom edge, the left edge and in the middle: in view coordinates.
+            const QList<QPoint> spots = {QPoint(port.width() - 90, port.height() / 3),
+                                         QPoint(port.width() / 2, port.height() - 40), QPoint(30, port.height() / 3),
+                                         port.center()};
+            for (const QPoint &spot : spots) {
+                SCOPED_TRACE(QStringLiteral("%1x%2 at %3,%4")
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(spot.x())
+                                 .arg(spot.y())
+                                 .toStdString());
+                const QString name = QStringLiteral("v%1").arg(++placed);
+                const QPointF corner = cfc.view->mapToScene(QPoint(0, 0));
+                const int across = cfc.view->horizontalScrollBar()->value();
+                const int down = cfc.view->verticalScrollBar()->value();
+                const QPointF aimed = cfc.view->mapToScene(spot);
+                QString chosen, focused;
+                QPoint opened;
+                bool listUnder = false;
+                clickToolbar(page(), actionNamed(page(), "actionVariable"));
+                whenModal<QDialog>([&](QDialog *dialog) {
+                    opened = dialog->geometry().topLeft();
+                    auto *frame = dialog->findChild<VarRenameFrame *>();
+                    ASSERT_NE(frame, nullptr);
+                    QWidget *focus = dialog->focusWidget();
+                    ASSERT_NE(focus, nullptr);
+                    focused = focus->objectName();
+                    QTest::keyClicks(focus, name);
+                    auto *type = dialog->findChild<QComboBox *>(QStringLiteral("comboBox_dataType"));
+                    ASSERT_NE(type, nullptr);
+                    QTest::mouseClick(type, Qt::LeftButton, {}, type->rect().center());
+                    QAbstractItemView *list = type->view();
+                    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+                    // The list's window: below the field, or above it where the screen has no room below.
+                    const QRect field(type->mapToGlobal(QPoint(0, 0)), type->size());
+                    const QRect popup(list->window()->mapToGlobal(QPoint(0, 0)), list->window()->size());
+                    listUnder = popup.top() >= field.bottom() || popup.bottom() <= field.top();
+                    const QModelIndex entry = list->model()->index(type->findText(QStringLiteral("INT")), 0);
+                    list->scrollTo(entry);
+                    // The pointer onto the entry, then a click; the list takes no click in the moment
+                    // after it opened (the opening click's release), so the user clicks until it closes.
+                    const QPoint at = list->visualRect(entry).center();
+                    ASSERT_TRUE(QTest::qWaitFor([list, at] {
+                        QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton,
+                                         Qt::NoButton, Qt::NoModifier);
+                        QApplication::sendEvent(list->viewport(), &move);
+                        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                        return !list->isVisible();
+                    }));
+                    chosen = type->currentText();
+                    clickOk(dialog);
+                });
+                cfc.click(aimed);
+                ASSERT_TRUE(road::waitForAnswers());
+                EXPECT_EQ(focused, QStringLiteral("lineEdit_varName"));
+                EXPECT_TRUE(listUnder);
+                EXPECT_EQ(chosen, QStringLiteral("INT"));
+                if (boxPlace)
+                    EXPECT_EQ(opened, *boxPlace) << "the box opens where it stood last";
+                boxPlace = opened;
+                CfcVarElement *v = cfc.variable(name);
+                ASSERT_NE(v, nullptr);
+                EXPECT_EQ(declaredType(editor, name), QStringLiteral("INT"));
+                // The view shows what it showed (the scroll bars' numbers may change with their range,
+                // the scene point in the corner may not); the box stands where it was clicked.
+                EXPECT_EQ(cfc.view->mapToScene(QPoint(0, 0)), corner)
+                    << "scroll bars " << across << "," << down << " before, " << cfc.view->horizontalScrollBar()->value()
+                    << "," << cfc.view->verticalScrollBar()->value() << " after";
+                EXPECT_LE(QLineF(v->scenePos(), aimed).length(), 2.0 * GridSize)
+                    << v->scenePos().x() << "," << v->scenePos().y();
+            }
+        }
+        road::closeWithoutSaving();
+        ASSERT_FALSE(ide->control->isProjectOpen());
+    }
+    EXPECT_GE(placed, 8);
+    ide->window->resize(windowSize);
 }
 
 // The pin actions follow the selection, in the toolbar and in the block's menu.

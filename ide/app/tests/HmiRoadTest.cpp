@@ -2,7 +2,10 @@
 // item in "HMI Properties", and the page editor draws the LCD's outline and
 // the items where their X and Y put them.
 #include "AssembledApp.h"
+#include "CatalogueModels.h"
+#include "LcdPicture.h"
 #include "RoadDialogs.h"
+#include "RoadTemplate.h"
 
 #include "foundation/AppSettings.h"
 #include "app/ApplicationAssembly.h"
@@ -15,6 +18,7 @@
 #include "foundation/PublicResource.h"
 #include "foundation/Utils.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
@@ -22,10 +26,12 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 namespace {
 
@@ -70,6 +76,123 @@ QString propertyValue(QTableView *table, const QString &label)
     return QStringLiteral("<none>");
 }
 
+// The project opened as the command line opens it, the Display page shown by a click on its tab; none when not.
+DisplayMainWindow *openOnDisplayPage(const QString &project)
+{
+    road::assembly()->openFromCommandLine(project);
+    auto *tabs = road::window()->findChild<QTabWidget *>();
+    if (!road::assembly()->control()->isProjectOpen() || !tabs)
+        return nullptr;
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(2).center());
+    return tabs->currentIndex() == 2 ? road::window()->displayWindow() : nullptr;
+}
+
+// The page's editor, opened by a double click on the page's row and shown, nothing selected; none when it did not open.
+DisplayGraphicsView *openPageEditor(DisplayMainWindow *page, const QString &name, QMdiSubWindow **opened = nullptr)
+{
+    clickRow(page->displayTree(), row(page->displayTree(), name), true);
+    QMdiSubWindow *sub = nullptr;
+    if (!QTest::qWaitFor([&] { return (sub = page->mdiArea()->currentSubWindow()) != nullptr; }))
+        return nullptr;
+    auto *view = sub->findChild<DisplayGraphicsView *>();
+    if (!view || !QTest::qWaitForWindowExposed(view->window()))
+        return nullptr;
+    view->scene()->clearSelection();
+    if (opened)
+        *opened = sub;
+    return view;
+}
+
+// A picture as "display.xml" keeps it: a PNG in base64.
+QString pictureText(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+
+// A page with each kind of item that draws a picture, spread over the whole LCD
+// so that a view that cut its items anywhere misses some of them.
+QByteArray pageOfEveryPicture()
+{
+    QImage checker(24, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < checker.height(); ++y)
+        for (int x = 0; x < checker.width(); ++x)
+            checker.setPixel(x, y, (x / 4 + y / 4) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    QImage ring(16, 16, QImage::Format_ARGB32);
+    ring.fill(Qt::white);
+    for (int i = 0; i < 16; ++i)
+        for (const QPoint &p : {QPoint(i, 0), QPoint(i, 15), QPoint(0, i), QPoint(15, i), QPoint(i, i)})
+            ring.setPixel(p, qRgb(0, 0, 0));
+    return QStringLiteral(R"(<Display>
+ <DisplayPage name="page1" isPopPage="false">
+  <X>0</X>
+  <Y>0</Y>
+  <xDim>128</xDim>
+  <yDim>64</yDim>
+  <displayItem type="DisplayGraphicsText"><x>0</x><y>0</y><text>HELLO</text></displayItem>
+  <displayItem type="DisplayGraphicsText"><x>70</x><y>50</y><borderPoint>1</borderPoint><text>WORLD</text></displayItem>
+  <displayItem type="DisplayGraphicsButton"><x>0</x><y>40</y><borderPoint>1</borderPoint><pictureWidth>32</pictureWidth><pictureHeight>16</pictureHeight><imageOrText>OK</imageOrText></displayItem>
+  <displayItem type="DisplayGraphicsPicture"><x>100</x><y>4</y><pictureWidth>24</pictureWidth><pictureHeight>16</pictureHeight><picture>%1</picture></displayItem>
+  <displayItem type="DisplayGraphicsAnimation"><x>50</x><y>20</y><pictureWidth>16</pictureWidth><pictureHeight>16</pictureHeight><imageListAt0>%2</imageListAt0></displayItem>
+ </DisplayPage>
+ <DisplayEnum name="Enumeratives"/>
+ <DisplayImageList name="ImageLists"/>
+ <DisplayStringLists name="StringLists"/>
+</Display>
+)")
+        .arg(pictureText(checker), pictureText(ring))
+        .toUtf8();
+}
+
+// Ctrl and the wheel over the view until it shows the zoom.
+void zoomTo(DisplayGraphicsView *view, int zoom)
+{
+    for (int turns = 0; view->zoom() != zoom && turns < 20; ++turns) {
+        const QPoint at = view->viewport()->rect().center();
+        QWheelEvent wheel(QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), QPoint(),
+                          QPoint(0, view->zoom() < zoom ? 120 : -120), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+    }
+}
+
+// The LCD's pixels the view shows, as the window shows them: '#' dark, '.' light,
+// ' ' where the window does not show the viewport. Read in the middle of each LCD pixel, away from the grid.
+hmisim::Rows shownLcd(DisplayGraphicsView *view, int &seen)
+{
+    QWidget *window = view->window();
+    const QImage shot = window->grab().toImage();
+    // What of the viewport the window shows: a sub-window larger than the MDI area is cut by it.
+    const QRect port = view->viewport()->visibleRegion().boundingRect().translated(view->viewport()->mapTo(window, QPoint(0, 0)));
+    const int zoom = view->zoom();
+    const QPoint origin = view->mapFromScene(QPointF(0, 0));
+    hmisim::Rows rows(64, std::string(128, ' '));
+    seen = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const QPoint at = port.topLeft() + origin + QPoint(x * zoom + zoom / 2, y * zoom + zoom / 2);
+            if (!port.contains(at))
+                continue;
+            ++seen;
+            const QPoint pixel = (QPointF(at) * shot.devicePixelRatio()).toPoint();
+            rows[size_t(y)][size_t(x)] = qGray(shot.pixel(pixel)) < 128 ? '#' : '.';
+        }
+    return rows;
+}
+
+// The expected rows where the view shows them, ' ' elsewhere.
+hmisim::Rows maskedLike(hmisim::Rows expected, const hmisim::Rows &shown)
+{
+    for (size_t y = 0; y < expected.size(); ++y)
+        for (size_t x = 0; x < expected[y].size(); ++x)
+            if (shown[y][x] == ' ')
+                expected[y][x] = ' ';
+    return expected;
+}
+
 } // namespace
 
 TEST(HmiRoad, TheTreeShowsAnItemsPropertiesAndThePageItsOutlineAndItems)
@@ -83,15 +206,9 @@ TEST(HmiRoad, TheTreeShowsAnItemsPropertiesAndThePageItsOutlineAndItems)
     ASSERT_TRUE(display.open(QIODevice::WriteOnly));
     display.write(pageWithItems);
     display.close();
-    road::assembly()->openFromCommandLine(dir.filePath(QStringLiteral("Blinker.vantrelprj")));
+    DisplayMainWindow *page = openOnDisplayPage(dir.filePath(QStringLiteral("Blinker.vantrelprj")));
+    ASSERT_TRUE(page);
     MainProcessControl *control = road::assembly()->control();
-    ASSERT_TRUE(control->isProjectOpen());
-
-    auto *tabs = road::window()->findChild<QTabWidget *>();
-    ASSERT_TRUE(tabs);
-    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(2).center());
-    ASSERT_EQ(tabs->currentIndex(), 2);
-    DisplayMainWindow *page = road::window()->displayWindow();
     QTreeWidget *tree = page->displayTree();
     QTableView *properties = page->propertyTableView();
 
@@ -108,13 +225,8 @@ TEST(HmiRoad, TheTreeShowsAnItemsPropertiesAndThePageItsOutlineAndItems)
     EXPECT_EQ(propertyValue(properties, QStringLiteral("Text")), QStringLiteral("Top"));
 
     // The page opens at its top left corner: the LCD's outline, the text at the top, the button's frame.
-    clickRow(tree, row(tree, QStringLiteral("page1")), true);
-    QMdiSubWindow *sub = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (sub = page->mdiArea()->currentSubWindow()) != nullptr; }));
-    auto *view = sub->findChild<DisplayGraphicsView *>();
+    DisplayGraphicsView *view = openPageEditor(page, QStringLiteral("page1"));
     ASSERT_TRUE(view);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
-    view->scene()->clearSelection();
     const QImage shot = view->viewport()->grab().toImage();
     const int zoom = view->zoom();
     const QPoint origin = view->mapFromScene(QPointF(0, 0));
@@ -160,19 +272,8 @@ TEST(HmiRoad, ADisplayFileReadInPartIsToldWhenTheProjectOpens)
         ++models;
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(road::copyFiles(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), dir.path()));
-        const QString project = dir.filePath(QStringLiteral("Blinker.vantrelprj"));
-        QFile file(project);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QStringLiteral("<project deviceName=\"%1\">\n <prjProperties/>\n <files/>\n"
-                                  " <configuration deviceTypeName=\"%1\"/>\n</project>\n")
-                       .arg(model)
-                       .toUtf8());
-        file.close();
-        QFile shown(dir.filePath(QStringLiteral("display.xml")));
-        ASSERT_TRUE(shown.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        shown.write(display);
-        shown.close();
+        const QString project = road::templateProjectOf(dir.path(), model, display);
+        ASSERT_FALSE(project.isEmpty());
 
         QStringList told;
         road::Answers::push(QStringLiteral("open dialog"), road::chooseFile(project));
@@ -207,4 +308,72 @@ TEST(HmiRoad, ADisplayFileReadInPartIsToldWhenTheProjectOpens)
     }
     EXPECT_GE(models, 2);
     AppSettings::instance()->setLastOpenDir(lastOpenDir);
+}
+
+// The page editor draws every item as the LCD shows it, wherever its view lies in
+// the window: at every zoom the mouse wheel gives, in windows of a user's sizes,
+// the page's sub-window as it opens and maximised, scrolled to either end; for
+// every model of the catalogue with an LCD.
+TEST(HmiRoad, ThePageEditorDrawsEveryItemAsTheLcdShowsIt)
+{
+    const QSize windowSize = road::window()->size();
+    int models = 0;
+    for (const QString &model : catalogue::models()) {
+        if (!catalogue::frontOf(model).lcd)
+            continue;
+        SCOPED_TRACE(model.toStdString());
+        ++models;
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        // Closed before its folder goes, also when a step fails.
+        const road::ClosedAtEnd closed;
+        const QString project = road::templateProjectOf(dir.path(), model, pageOfEveryPicture());
+        ASSERT_FALSE(project.isEmpty());
+        DisplayMainWindow *page = openOnDisplayPage(project);
+        ASSERT_TRUE(page);
+        MainProcessControl *control = road::assembly()->control();
+        QMdiSubWindow *sub = nullptr;
+        DisplayGraphicsView *view = openPageEditor(page, QStringLiteral("page1"), &sub);
+        ASSERT_TRUE(view);
+        // What the LCD shows of the page (the editor's own picture of it, the one the simulator's LCD matches).
+        const hmisim::Rows lcd = hmisim::editorPicture(static_cast<DisplayGraphicsScene *>(view->scene()));
+        for (const QSize &size : {QSize(1000, 700), QSize(1366, 768), QSize(1600, 1000)}) {
+            road::window()->resize(size);
+            for (const bool maximised : {false, true}) {
+                if (maximised)
+                    sub->showMaximized();
+                else
+                    sub->showNormal();
+                for (const int zoom : {10, 7, 4, 2, 1}) {
+                    zoomTo(view, zoom);
+                    ASSERT_EQ(view->zoom(), zoom);
+                    for (const bool toEnd : {false, true}) {
+                        for (QScrollBar *bar : {view->horizontalScrollBar(), view->verticalScrollBar()})
+                            bar->setValue(toEnd ? bar->maximum() : bar->minimum());
+                        SCOPED_TRACE(QStringLiteral("window %1x%2%3, zoom %4, scrolled to the %5")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(maximised ? QStringLiteral(", page maximised") : QString())
+                                         .arg(zoom)
+                                         .arg(toEnd ? QStringLiteral("end") : QStringLiteral("start"))
+                                         .toStdString());
+                        int seen = 0;
+                        const hmisim::Rows shown = shownLcd(view, seen);
+                        // Some of the LCD in sight, all of it at the small zooms in the maximised page.
+                        ASSERT_GT(seen, 0);
+                        if (zoom <= 2 && maximised)
+                            EXPECT_EQ(seen, 128 * 64);
+                        EXPECT_EQ(shown, maskedLike(lcd, shown))
+                            << "view:\n" << hmisim::join(shown) << "LCD:\n" << hmisim::join(maskedLike(lcd, shown));
+                    }
+                }
+            }
+        }
+        zoomTo(view, 10);
+        road::window()->resize(windowSize);
+        road::closeWithoutSaving();
+        EXPECT_FALSE(control->isProjectOpen());
+        AppSettings::instance()->removeRecentProject(project);
+    }
+    EXPECT_GE(models, 1);
 }

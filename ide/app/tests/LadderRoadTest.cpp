@@ -4,6 +4,7 @@
 // program in the task, save, close and open again; and every ladder edit
 // undone and redone with the toolbar.
 #include "AssembledApp.h"
+#include "CatalogueModels.h"
 #include "RoadDialogs.h"
 #include "RoadLadder.h"
 
@@ -55,6 +56,8 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 using namespace road;
 
 namespace {
@@ -68,32 +71,6 @@ QString readText(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// A text prompt (the instance name of a function block): the text, OK.
-Answers::Step textPrompt(const QString &text)
-{
-    return [=](QWidget *w) {
-        auto *edit = w->findChild<QLineEdit *>();
-        QPushButton *ok = okButton(w);
-        if (!edit || !ok)
-            return false;
-        retype(edit, text);
-        QTest::mouseClick(ok, Qt::LeftButton);
-        return true;
-    };
-}
-
-// The drag data of the library pane's first block of that text, as the pane makes it; none without one.
-std::unique_ptr<QMimeData> libraryDrag(const QString &text)
-{
-    auto *library = window()->findChild<LibraryTree *>();
-    if (!library)
-        return nullptr;
-    LibraryTreeModel *model = library->libraryModel();
-    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, text, 1,
-                                               Qt::MatchExactly | Qt::MatchRecursive);
-    return std::unique_ptr<QMimeData>(found.isEmpty() ? nullptr : model->mimeData(found));
 }
 
 // The open dialog: the file, accepted.
@@ -188,10 +165,10 @@ protected:
     }
 
     // File > New project through the wizard, then a ladder program from the tree's menu, opened.
-    LdGraphicsView *newLadderProgram(const QString &pou)
+    LdGraphicsView *newLadderProgram(const QString &pou, const QString &model = QStringLiteral("NOXA-2DE-16124"),
+                                     const QString &project = QStringLiteral("Conveyor"))
     {
-        Answers::push(QStringLiteral("wizard"),
-                      road::newProjectWizard(QStringLiteral("Conveyor"), dir.path(), QStringLiteral("NOXA-2DE-16124")));
+        Answers::push(QStringLiteral("wizard"), road::newProjectWizard(project, dir.path(), model));
         press(QStringLiteral("action_new_project"));
         EXPECT_TRUE(settle()) << Answers::pending().join(',').toStdString();
         if (!road::assembly()->control()->isProjectOpen())
@@ -406,18 +383,93 @@ TEST_F(LadderRoad, EveryEditIsUndoneAndRedoneWithTheToolbar)
 }
 
 namespace {
-
-// A drop on the item, built as the dragging pane builds it.
-void dropOn(LdGraphicsView *view, LdElementItem *target, const QMimeData *mime)
+// The contacts of a network from left to right.
+QList<LdElementItem *> contactsOf(LdGraphicsView *view, int network)
 {
-    const QPoint p = viewPoint(view, target, target->boundingRect().center());
-    QDragEnterEvent enter(p, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &enter);
-    QDragMoveEvent move(p, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &move);
-    QDropEvent drop(p, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &drop);
+    auto *scene = static_cast<LdGraphicsScene *>(view->scene());
+    QList<LdElementItem *> found;
+    for (LdElementItem *i : scene->headers().at(network)->canvas()->elementItems())
+        if (i->elementType() == LdElementTypeInterface::Contact)
+            found << i;
+    std::sort(found.begin(), found.end(),
+              [](LdElementItem *a, LdElementItem *b) { return a->scenePos().x() < b->scenePos().x(); });
+    return found;
 }
+
+// Where the view shows a point of the item, which must be in sight: a user clicks what he sees.
+QPoint seenAt(LdGraphicsView *view, QGraphicsItem *item, const QPointF &local)
+{
+    const QPoint p = view->mapFromScene(item->mapToScene(local));
+    EXPECT_TRUE(view->viewport()->rect().contains(p)) << p.x() << "," << p.y();
+    return p;
+}
+} // namespace
+
+// Three operands typed in a row into contacts near the bottom edge of the view,
+// in a user's two window sizes, for every model of the catalogue: each edit
+// leaves the view where the user had it, so that every click lands where it was
+// aimed and each operand goes into its own contact.
+TEST_F(LadderRoad, OperandEditsKeepTheViewWhereTheUserHadIt)
+{
+    const QSize windowSize = window()->size();
+    int models = 0;
+    for (const QString &model : catalogue::models()) {
+        SCOPED_TRACE(model.toStdString());
+        LdGraphicsView *view = newLadderProgram(QStringLiteral("Ops_LD"), model, QStringLiteral("Ops%1").arg(models++));
+        ASSERT_TRUE(view);
+        auto *scene = static_cast<LdGraphicsScene *>(view->scene());
+        // Networks until the last one lies below the view's first screen; three contacts in it.
+        for (int i = 0; i < 20 && scene->headers().last()->scenePos().y() < view->viewport()->height(); ++i)
+            press(QStringLiteral("action_insert_network"));
+        const int last = int(scene->headers().size()) - 1;
+        ASSERT_GE(scene->headers().last()->scenePos().y(), view->viewport()->height());
+        for (int i = 0; i < 3; ++i) {
+            clickElement(view, endBlock(view, last));
+            press(QStringLiteral("action_insert_contact"));
+        }
+        ASSERT_EQ(contactsOf(view, last).size(), 3);
+        for (const QSize &size : {QSize(1600, 1000), QSize(1366, 768)}) {
+            window()->resize(size);
+            QCoreApplication::sendPostedEvents();
+            // The user scrolls the rung down to the bottom edge, within the margin a view keeps when it must move.
+            QScrollBar *down = view->verticalScrollBar();
+            QScrollBar *across = view->horizontalScrollBar();
+            const QRect first = view->mapFromScene(contactsOf(view, last).first()->sceneBoundingRect()).boundingRect();
+            down->setValue(down->value() + first.bottom() - (view->viewport()->height() - 20));
+            ASSERT_NEAR(view->mapFromScene(contactsOf(view, last).first()->sceneBoundingRect()).boundingRect().bottom(),
+                        view->viewport()->height() - 20, 1);
+            for (int k = 0; k < 3; ++k) {
+                const QString operand = QStringLiteral("op%1_%2").arg(size.height()).arg(k);
+                SCOPED_TRACE(operand.toStdString());
+                const int downBefore = down->value(), acrossBefore = across->value();
+                LdElementItem *contact = contactsOf(view, last).at(k);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, seenAt(view, contact, QPointF(55, 0)));
+                ASSERT_TRUE(contact->isSelected());
+                LdVariableTextItem *text = variableText(contact);
+                ASSERT_TRUE(text);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  seenAt(view, text, text->boundingRect().center()));
+                ASSERT_TRUE(text->isEditing());
+                QTest::keyClicks(view->viewport(), operand);
+                QTest::keyClick(view->viewport(), Qt::Key_Return);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return basicOf(contactsOf(view, last).at(k))->upperText() == operand; }));
+                EXPECT_EQ(down->value(), downBefore) << "the view moved down by " << down->value() - downBefore;
+                EXPECT_EQ(across->value(), acrossBefore);
+                // The edited contact and its text in sight.
+                LdElementItem *edited = contactsOf(view, last).at(k);
+                const QRect seen = view->viewport()->rect();
+                EXPECT_TRUE(seen.contains(view->mapFromScene(edited->sceneBoundingRect()).boundingRect()));
+                EXPECT_TRUE(seen.contains(view->mapFromScene(variableText(edited)->sceneBoundingRect()).boundingRect()));
+            }
+        }
+        window()->resize(windowSize);
+        road::closeWithoutSaving();
+        ASSERT_FALSE(road::assembly()->control()->isProjectOpen());
+    }
+    EXPECT_GE(models, 2);
+}
+
+namespace {
 
 // The pointer as the window system reports it: through the main window, so that Qt
 // itself makes the enter, hover and leave events from it.

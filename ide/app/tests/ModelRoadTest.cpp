@@ -228,21 +228,8 @@ TEST_P(ModelRoad, AProjectSwitchedToTheModelBuildsAndRuns)
                 targets.prepend(other);
         ASSERT_EQ(targets.size(), 2) << "no other model to switch from";
     }
-    for (const QString &target : targets) {
-        QStringList asked;
-        Answers::push(QStringLiteral("save as first?"), clickButton(QMessageBox::No, &asked));
-        Answers::push(QStringLiteral("switch dialog"), switchModelTo(target));
-        const void *before = assembly()->control()->getAppManager();
-        press(QStringLiteral("Switch device type"));
-        ASSERT_TRUE(waitForAnswers());
-        EXPECT_EQ(asked.size(), 1);
-        // Saved for the model and opened again.
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            MainProcessControl *control = assembly()->control();
-            return control->isProjectOpen() && control->getAppManager() != before
-                   && control->getAppManager()->getDeviceTypeName() == target;
-        }, 30000)) << target.toStdString();
-    }
+    for (const QString &target : targets)
+        ASSERT_NO_FATAL_FAILURE(switchOpenProjectTo(target));
     ASSERT_NO_FATAL_FAILURE(simulateToRun());
     ASSERT_NO_FATAL_FAILURE(expectTheModelsFront());
     stopSimulation();

@@ -5,6 +5,7 @@
 #include "foundation/PublicResource.h"
 #include "online/ModbusController.h"
 #include "online/ModbusWorker.h"
+#include "shell/AppManager.h"
 #include "shell/LinkControl.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
@@ -21,6 +22,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -199,6 +201,22 @@ Answers::Step switchModelTo(const QString &model)
         ASSERT_EQ(models->currentText(), model);
         clickOk(d);
     });
+}
+
+void switchOpenProjectTo(const QString &model)
+{
+    QStringList asked;
+    Answers::push(QStringLiteral("save as first?"), clickButton(QMessageBox::No, &asked));
+    Answers::push(QStringLiteral("switch dialog"), switchModelTo(model));
+    const void *before = assembly()->control()->getAppManager();
+    press(QStringLiteral("Switch device type"));
+    ASSERT_TRUE(waitForAnswers());
+    EXPECT_EQ(asked.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        MainProcessControl *control = assembly()->control();
+        return control->isProjectOpen() && control->getAppManager() != before
+               && control->getAppManager()->getDeviceTypeName() == model;
+    }, 30000)) << model.toStdString();
 }
 
 QMap<QString, QByteArray> folderState(const QString &folder)

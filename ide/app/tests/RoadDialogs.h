@@ -50,6 +50,9 @@ bool newProjectThroughWizard(const QString &name, const QString &folder, const Q
 Answers::Step answerQuestion(QString *text, int *defaultButton, int button = QMessageBox::NoButton);
 // The dialog of File > "Switch device type": the model chosen in its list with the keys, OK.
 Answers::Step switchModelTo(const QString &model);
+// File > "Switch device type" to the model, the question to save first answered No: the
+// project saved for the model and open again.
+void switchOpenProjectTo(const QString &model);
 
 // Every entry below the folder with a digest of its bytes and its permissions.
 QMap<QString, QByteArray> folderState(const QString &folder);

@@ -16,8 +16,12 @@
 #include "ladder/LdEmptyBlock.h"
 #include "ladder/LdParallelElement.h"
 #include "core/tests/ScriptedPrompts.h"
+#include "tree/library/LibraryTree.h"
+#include "tree/library/LibraryTreeModel.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QDrag>
@@ -230,6 +234,41 @@ void drawLatch(LdGraphicsView *view, const QString &set, const QString &reset, c
     clickElement(view, endBlock(view, 0));
     press(QStringLiteral("action_insert_coil"));
     typeText(view, instruction(view, 0, QStringLiteral("-()-"), QString()), coil);
+}
+
+Answers::Step textPrompt(const QString &text)
+{
+    return [=](QWidget *w) {
+        auto *edit = w->findChild<QLineEdit *>();
+        QPushButton *ok = okButton(w);
+        if (!edit || !ok)
+            return false;
+        retype(edit, text);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return true;
+    };
+}
+
+std::unique_ptr<QMimeData> libraryDrag(const QString &text)
+{
+    auto *library = window()->findChild<LibraryTree *>();
+    if (!library)
+        return nullptr;
+    LibraryTreeModel *model = library->libraryModel();
+    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, text, 1,
+                                               Qt::MatchExactly | Qt::MatchRecursive);
+    return std::unique_ptr<QMimeData>(found.isEmpty() ? nullptr : model->mimeData(found));
+}
+
+void dropOn(LdGraphicsView *view, LdElementItem *target, const QMimeData *mime)
+{
+    const QPoint p = viewPoint(view, target, target->boundingRect().center());
+    QDragEnterEvent enter(p, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    QDragMoveEvent move(p, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    QDropEvent drop(p, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drop);
 }
 
 } // namespace road

@@ -8,12 +8,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class LdBasicBlock;
 class LdElementItem;
 class LdGraphicsView;
 class LdManager;
 class LdVariableTextItem;
+class QMimeData;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -45,5 +47,12 @@ QString liveText(LdGraphicsView *view, int network, const QString &name, const Q
 void closeBranchBehind(LdGraphicsView *view, LdElementItem *openEnd, LdElementItem *contact);
 // The latch coil := (set OR coil) AND NOT reset in the first network, drawn with the toolbar and typed texts.
 void drawLatch(LdGraphicsView *view, const QString &set, const QString &reset, const QString &coil);
+
+// A text prompt (the instance name of a function block): the text, OK.
+Answers::Step textPrompt(const QString &text);
+// The drag data of the library pane's first block of that text, as the pane makes it; none without one.
+std::unique_ptr<QMimeData> libraryDrag(const QString &text);
+// A drop on the item, built as the dragging pane builds it.
+void dropOn(LdGraphicsView *view, LdElementItem *target, const QMimeData *mime);
 
 } // namespace road

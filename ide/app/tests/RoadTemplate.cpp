@@ -5,6 +5,7 @@
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTabBar>
 #include <QTabWidget>
@@ -18,6 +19,36 @@ QByteArray fileBytes(const QString &path)
 }
 
 QString fileText(const QString &path) { return QString::fromUtf8(fileBytes(path)); }
+
+ClosedAtEnd::~ClosedAtEnd()
+{
+    if (assembly() && assembly()->control()->isProjectOpen())
+        closeWithoutSaving();
+}
+
+namespace {
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+}
+} // namespace
+
+QString templateProjectOf(const QString &folder, const QString &model, const QByteArray &display)
+{
+    if (!QDir().mkpath(folder) || !copyFiles(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), folder))
+        return QString();
+    const QString path = QDir(folder).filePath(QStringLiteral("Blinker.vantrelprj"));
+    const QByteArray record = QStringLiteral("<project deviceName=\"%1\">\n <prjProperties/>\n <files/>\n"
+                                             " <configuration deviceTypeName=\"%1\"/>\n</project>\n")
+                                  .arg(model)
+                                  .toUtf8();
+    if (!writeFile(path, record))
+        return QString();
+    if (!display.isEmpty() && !writeFile(QDir(folder).filePath(QStringLiteral("display.xml")), display))
+        return QString();
+    return path;
+}
 
 void TemplateRoad::SetUp()
 {

@@ -161,16 +161,7 @@ TEST_F(RunRoad, BuildErrorNamesItsNetworkAndOpensIt)
     EXPECT_TRUE(named.first().startsWith(QLatin1String("error: pou[Rung] network[2] "))) << named.first().toStdString();
 
     // A double click on that line opens the ladder editor at the network.
-    OutputWidget *out = road::workbench().getOutputWidget();
-    QTextBlock block = out->document()->begin();
-    while (block.isValid() && block.text() != named.first())
-        block = block.next();
-    ASSERT_TRUE(block.isValid());
-    QTextCursor at(block);
-    out->setTextCursor(at);
-    out->ensureCursorVisible();
-    ASSERT_TRUE(QTest::qWaitFor([out] { return out->isVisible(); }, 5000));
-    QTest::mouseDClick(out->viewport(), Qt::LeftButton, Qt::NoModifier, out->cursorRect(at).center());
+    ASSERT_NO_FATAL_FAILURE(doubleClickOutputLine(named.first()));
     ASSERT_TRUE(QTest::qWaitFor([] { return activeLadderView() != nullptr; }, 5000));
     view = activeLadderView();
     ASSERT_EQ(view->ldScene()->headers().size(), 2);

@@ -79,6 +79,33 @@ TEST(MemoryReport, TableOfAProject)
     EXPECT_TRUE(worker.memoryReport(dir.path(), {"2G", "64KB", "8KB"}).contains("Total code size:FFFFF000H(4GB)"));
 }
 
+// Each area the program does not fit is an error naming the area, its use and the model's
+// room; what fits is none. The data area holds the Modbus data and the program's data and bss.
+TEST(MemoryReport, AreasTheProgramDoesNotFit)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("build"));
+    writeBytes(dir.filePath("build/plc.bin"), QByteArray(1000, 'p'));
+    writeBytes(dir.filePath("build/prog.bin"), QByteArray(1100, 'x'));
+    ProgramCompilerWorker worker(QString(), {});
+    const QStringList model = {"64KB", "16KB", "2KB"};
+    EXPECT_TRUE(worker.memoryOverflow(dir.path(), model, "M1").isEmpty());
+    EXPECT_TRUE(worker.memoryOverflow(dir.path(), {"64KB", "16KB"}, "M1").isEmpty()); // no sizes, no report
+    worker.getModbusDataSegSize(1024);
+    worker.parseSizeLine(QStringLiteral("100\t14336\t1024\t0\t0\t/b/plc.elf"));
+    EXPECT_TRUE(worker.memoryOverflow(dir.path(), model, "M1").isEmpty()); // 16384 of 16384
+    worker.parseSizeLine(QStringLiteral("100\t14336\t1028\t0\t0\t/b/plc.elf"));
+    worker.parseRetainSize(QStringLiteral("retain_mem_size:2045"));
+    EXPECT_EQ(worker.memoryOverflow(dir.path(), model, "M1").join('\n').toStdString(),
+              QStringList({"error: memory RW(Read and Write): the program uses 4004H(16.0039KB), the M1 has 4000H(16KB)",
+                           "error: memory Retain: the program uses 7FDH(1.99707KB), the M1 has 7FCH(1.99609KB)"})
+                  .join('\n')
+                  .toStdString());
+    writeBytes(dir.filePath("build/plc.bin"), QByteArray(61 * 1024 + 4, 'p'));
+    EXPECT_EQ(worker.memoryOverflow(dir.path(), model, "M1").value(0).toStdString(),
+              "error: memory RO+EXE(Read only and execute): the program uses F404H(61.0039KB), the M1 has F000H(60KB)");
+}
+
 TEST(DownloadImage, FivePartsWithTheirTableAndThePartF)
 {
     QTemporaryDir dir;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "LadderTestSupport.h"
 #include "ladder/LdManager.h"
 #include "project/PouInterfaceStore.h"
 #include "project/Project.h"
@@ -140,6 +141,64 @@ TEST(LadderChain, RungOnGlobalVariablesDrivesTheirIo)
     host.send("di 0 0");
     // Held, until DI1 drops it.
     host.send("di 1 1");
+    ASSERT_TRUE(host.waitFor("DO 0 0", mark)) << host.transcript();
+    host.send("quit");
+    EXPECT_EQ(host.wait(), 0);
+}
+
+// A user function and AND standing in rungs without EN, as files and pasted networks
+// hold them: their BOOL results drive the coils (IEC 61131-3, 4.2.6: a function's BOOL
+// output is the power flow to its right). UF gives NOT a.
+TEST(LadderChain, FunctionResultsInTheRungDriveTheCoils)
+{
+    using namespace ldtest;
+    const auto call = [](int id, const char *name, const QString &inputs) {
+        return QStringLiteral("<fcBlock localId=\"%3\" funcType=\"%1\" enSupport=\"priEn\" isHaveEn=\"false\" "
+                              "isCanIncreasePin=\"false\" increasePinCount=\"0\" extendPinStartIndex=\"0\">"
+                              "<inputs>%2</inputs><outputs><outputPin pinName=\"OUT\" isBool=\"true\"/></outputs>"
+                              "</fcBlock>")
+            .arg(QLatin1String(name), inputs)
+            .arg(id);
+    };
+    const QString boolPin = QStringLiteral("<inputPin pinName=\"%1\" isBool=\"true\" isInOut=\"false\"/>");
+    // Network n numbers its elements from 10 n.
+    const auto rung = [](int n, const QString &first, const QString &fc, const char *coilVar) {
+        const int b = 10 * n;
+        return network(contact(b + 3, "x") + coil(b + 5, QLatin1String(coilVar)), fc, b + 1, out(b + 3), b + 2,
+                       in(b + 5), line(b + 6, in(b + 3), outPin(b + 4, first)) + line(b + 7, inPin(b + 4, "OUT"), out(b + 5)));
+    };
+    Body body = Body::fromNetworks(
+        rung(1, "a", call(14, "UF", boolPin.arg("a")), "y_q")
+        + rung(2, "IN1",
+               call(24, "AND", boolPin.arg("IN1")
+                               + QStringLiteral("<inputPin pinName=\"IN2\" isBool=\"true\" isInOut=\"false\" "
+                                                "variable=\"x_f\"/>")),
+               "y_and"));
+    const QString text = body.manager->generateST();
+    ASSERT_TRUE(body.manager->generationErrors().isEmpty()) << body.manager->generationErrors().join('\n').toStdString();
+    const std::string program = "FUNCTION UF : BOOL\n  VAR_INPUT\n    a : BOOL;\n  END_VAR\n  UF := NOT a;\nEND_FUNCTION\n\n"
+                                "PROGRAM main\n  VAR\n    x AT %IX0.0 : BOOL;\n    x_f AT %IX0.1 : BOOL;\n"
+                                "    y_q AT %QX0.0 : BOOL;\n    y_and AT %QX0.1 : BOOL;\n"
+                                "    MSV : ARRAY [0.." + std::to_string(body.manager->msvStackSize()) + "] OF BOOL;\n"
+                                "  END_VAR\n" + text.toStdString() + "END_PROGRAM\n\n"
+                                "CONFIGURATION Config0\n  RESOURCE Res0 ON PLC\n"
+                                "    TASK cyc(INTERVAL := T#10ms, PRIORITY := 1);\n"
+                                "    PROGRAM instance0 WITH cyc : main;\n  END_RESOURCE\nEND_CONFIGURATION\n";
+    twtest::ScratchDir build;
+    const std::string B = build.path();
+    twtest::writeFile(B + "/source.st", program);
+    ASSERT_NO_FATAL_FAILURE(twtest::generateFromSource(A, B, B + "/source.st")) << program;
+    ASSERT_NO_FATAL_FAILURE(twtest::buildSimulatorLibrary(A, B));
+    flashimage::writeFlash(B, {1, 2, 3, 4});
+
+    hosttest::HostProcess host(B);
+    // x FALSE: UF(FALSE) = TRUE drives y_q; FALSE AND x_f = FALSE.
+    ASSERT_TRUE(host.waitFor("DO 0 1")) << host.transcript();
+    const size_t mark = host.lineCount();
+    // x and x_f TRUE: UF(TRUE) = FALSE; TRUE AND TRUE = TRUE.
+    host.send("di 1 1");
+    host.send("di 0 1");
+    ASSERT_TRUE(host.waitFor("DO 1 1", mark)) << host.transcript();
     ASSERT_TRUE(host.waitFor("DO 0 0", mark)) << host.transcript();
     host.send("quit");
     EXPECT_EQ(host.wait(), 0);

@@ -370,3 +370,128 @@ TEST(LadderSt, OperandRule)
     }
     EXPECT_FALSE(isValidStOperand(QStringLiteral("'a\x01'")));
 }
+
+// A function's BOOL result that stands in the rung (a call without EN, as files and pasted
+// networks hold it) passes on as the rung's power flow (IEC 61131-3, 4.2.6: the BOOL output
+// of a function is the power flow to its right).
+TEST(LadderSt, FunctionResultInTheRungIsItsPowerFlow)
+{
+    struct Case
+    {
+        const char *name;
+        QString call;
+        QString firstPin;
+        QString text;
+    };
+    const Case cases[] = {
+        {"user_function", fcCall(4, "UF", pin("a", true), opin("OUT", true)), "a",
+         "MSV[0] := x;\nMSV[1] := UF(a:=MSV[0]);\ny_q := MSV[1];\n\n"},
+        {"and", fcCall(4, "AND", pin("IN1", true) + pin("IN2", false, "x_f"), opin("OUT", true)), "IN1",
+         "MSV[0] := x;\nMSV[1] := AND(IN1:=MSV[0], IN2:=x_f);\ny_q := MSV[1];\n\n"},
+        {"or", fcCall(4, "OR", pin("IN1", true) + pin("IN2", false, "x_f"), opin("OUT", true)), "IN1",
+         "MSV[0] := x;\nMSV[1] := OR(IN1:=MSV[0], IN2:=x_f);\ny_q := MSV[1];\n\n"},
+        {"xor", fcCall(4, "XOR", pin("IN1", true) + pin("IN2", false, "x_f"), opin("OUT", true)), "IN1",
+         "MSV[0] := x;\nMSV[1] := XOR(IN1:=MSV[0], IN2:=x_f);\ny_q := MSV[1];\n\n"},
+        {"not", fcCall(4, "NOT", pin("IN", true), opin("OUT", true)), "IN",
+         "MSV[0] := x;\nMSV[1] := NOT(IN:=MSV[0]);\ny_q := MSV[1];\n\n"},
+        // Enabled, the result is the flow; not enabled, no flow.
+        {"enabled", fcCall(4, "UF", pin("EN", true) + pin("a", false, "x_f"), opin("OUT", true)), "EN",
+         "MSV[0] := x;\nIF MSV[0] THEN\n    MSV[1] := UF(EN:=MSV[0], a:=x_f);\nELSE\n    MSV[1] := FALSE;\nEND_IF;\n"
+         "y_q := MSV[1];\n\n"},
+    };
+    for (const Case &c : cases) {
+        const QString n = network(contact(3, "x") + coil(5, "y_q"), c.call, 1, out(3), 2, in(5),
+                                  line(10, in(3), outPin(4, c.firstPin)) + line(11, inPin(4, "OUT"), out(5)));
+        int stack = -1;
+        QStringList errors;
+        EXPECT_EQ(textOf(n, &stack, &errors), c.text) << c.name;
+        EXPECT_EQ(stack, 2) << c.name;
+        EXPECT_TRUE(errors.isEmpty()) << c.name << ": " << errors.join('\n').toStdString();
+    }
+}
+
+// The operators' calls stand only in an expression: one whose result goes nowhere is refused.
+TEST(LadderSt, OperatorCallWithoutResultIsRefused)
+{
+    const QString n = network(contact(3, "x") + coil(5, "q"),
+                              fcCall(4, "AND", pin("EN", true) + pin("IN1", false, "a") + pin("IN2", false, "b"),
+                                     opin("ENO", true) + opin("OUT", false)),
+                              1, out(3), 2, in(5), line(10, in(3), outPin(4, "EN")) + line(11, inPin(4, "ENO"), out(5)));
+    QStringList errors;
+    EXPECT_EQ(textOf(n, nullptr, &errors), QStringLiteral("(* network 1 not translated *)\n\n"));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("pou[] network[1]: block AND pin OUT has no operand")});
+}
+
+struct WarnCase
+{
+    const char *name;
+    QString networks;
+    QString text;
+    QStringList warnings;
+};
+
+class LadderStWarned : public ::testing::TestWithParam<WarnCase>
+{
+};
+
+// What compiles but the user hardly meant is told, located by POU and network (and block and pin).
+TEST_P(LadderStWarned, NetworkIsTranslatedAndTold)
+{
+    Body body = Body::fromNetworks(GetParam().networks);
+    EXPECT_EQ(body.manager->generateST().toStdString(), GetParam().text.toStdString());
+    EXPECT_TRUE(body.manager->generationErrors().isEmpty()) << body.manager->generationErrors().join('\n').toStdString();
+    QStringList expected;
+    for (const QString &w : GetParam().warnings)
+        expected << QStringLiteral("pou[] network[1]: ") + w;
+    EXPECT_EQ(body.manager->generationWarnings(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Doubtful, LadderStWarned,
+    ::testing::Values(
+        WarnCase{"timer_without_trigger_and_output",
+                 network(contact(3, "c") + coil(5, "q"),
+                         fbCall(4, "On_Delay", "On_Delay_0",
+                                pin("EN", true) + pin("Trg", true) + pin("T", false, "T#1s"),
+                                opin("ENO", true) + opin("Q", true)),
+                         1, out(3), 2, in(5), line(10, in(3), outPin(4, "EN")) + line(11, inPin(4, "ENO"), out(5))),
+                 "MSV[0] := c;\nIF MSV[0] THEN\n    On_Delay_0(EN:=MSV[0], T:=T#1s, ENO=>MSV[1]);\nELSE\n"
+                 "    MSV[1] := FALSE;\n    On_Delay_0.ENO := FALSE;\nEND_IF;\nq := MSV[1];\n\n",
+                 {"block On_Delay \"On_Delay_0\" pin Trg has no operand",
+                  "block On_Delay \"On_Delay_0\" pin Q has no operand"}},
+        WarnCase{"function_result_lost",
+                 network(contact(3, "c") + coil(5, "q"),
+                         fcCall(4, "F", pin("EN", true) + pin("IN1", false), opin("ENO", true) + opin("OUT", false)), 1,
+                         out(3), 2, in(5), line(10, in(3), outPin(4, "EN")) + line(11, inPin(4, "ENO"), out(5))),
+                 "MSV[0] := c;\nIF MSV[0] THEN\n    F(EN:=MSV[0], ENO=>MSV[1]);\nELSE\n    MSV[1] := FALSE;\nEND_IF;\n"
+                 "q := MSV[1];\n\n",
+                 {"block F pin IN1 has no operand", "block F pin OUT has no operand"}},
+        WarnCase{"no_coil", network(contact(3, "a"), {}, 1, out(3), 2, in(3), {}), "MSV[0] := a;\n\n",
+                 {"the network has no coil"}},
+        WarnCase{"coil_on_an_input",
+                 network(contact(3, "a") + coil(4, "%IX0.1"), {}, 1, out(3), 2, in(4), line(5, in(3), out(4))),
+                 "MSV[0] := a;\n%IX0.1 := MSV[0];\n\n",
+                 {"coil -()- \"%IX0.1\" writes the input %IX0.1, which the IO scan overwrites"}},
+        WarnCase{"open_branch",
+                 network(contact(3, "a") + coil(4, "y") + empty(6), {}, 1, out(3) + out(6), 2, in(4),
+                         line(5, in(3), out(4))),
+                 "MSV[0] := a;\ny := MSV[0];\nMSV[1] := FALSE;\n\n\n", {"a branch ends open, in an empty element"}},
+        WarnCase{"rung_ending_where_its_coil_would_go",
+                 network(contact(3, "a") + empty(4), {}, 1, out(3), 2, in(4), line(5, in(3), out(4))),
+                 "MSV[0] := a;\nMSV[1] := FALSE;\n\n", {"the network has no coil"}},
+        WarnCase{"new_network_is_quiet", network(empty(3), {}, 1, out(3), 2, {}, {}), "MSV[0] := FALSE;\n\n", {}}),
+    [](const ::testing::TestParamInfo<WarnCase> &info) { return std::string(info.param.name); });
+
+// A build saves the body twice: each warning reaches the build's messages once, and the build goes on.
+TEST(LadderSt, WarningIsToldOncePerBuildAndFailsNothing)
+{
+    Body body = Body::fromNetworks(network(contact(3, "a"), {}, 1, out(3), 2, in(3), {}));
+    QStringList told;
+    body.manager->setMessageSink([&told](const QString &line) { told << line; });
+    clearCompileWarnings();
+    body.save();
+    body.save();
+    EXPECT_EQ(told, QStringList{QStringLiteral("warning: pou[] network[1]: the network has no coil")});
+    EXPECT_FALSE(compileWarningLists.programFlag);
+    clearCompileWarnings();
+}

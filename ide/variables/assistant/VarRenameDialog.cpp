@@ -9,6 +9,7 @@
 #include "variables/VariableNameEnvironment.h"
 #include "foundation/UserPrompts.h"
 
+#include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -118,6 +119,15 @@ CreateVariableDialog::CreateVariableDialog(const QStringList &knownNames, const 
     m_frame = new VarRenameFrame(knownNames, QString(), prompts, assistant, m_ui->groupBox_varInput);
     m_ui->groupBox_varInput->setContentWidget(m_frame);
     connect(m_frame, &VarRenameFrame::inputTextChanged, this, &CreateVariableDialog::checkExistingName);
+    // The lists drop down under their fields: a list laid over its field with the current
+    // entry on it moves with that entry and with the screen's edge, and a click where the
+    // last choice stood picks its neighbour.
+    for (QComboBox *list : {m_ui->comboBox_dataType, m_ui->comboBox_locationSize})
+        list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    // The name is typed first.
+    QWidget::setTabOrder(m_frame->lineEdit(), m_frame->selectButton());
+    QWidget::setTabOrder(m_frame->selectButton(), m_ui->radioButton_input);
+    m_frame->lineEdit()->setFocus();
 }
 
 CreateVariableDialog::~CreateVariableDialog() { delete m_ui; }

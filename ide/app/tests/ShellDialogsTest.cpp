@@ -1,3 +1,4 @@
+#include "AtRest.h"
 #include "ShellFixture.h"
 
 #include "foundation/AppSettings.h"
@@ -133,6 +134,8 @@ TEST(SetDataFormatDialog, ValuesMessagesAndLimits)
 
 TEST_F(ShellTest, PreferencesOkWritesTheKeysAndCancelKeepsThem)
 {
+    // The preferences written are the test's; the user's come back after it.
+    const rest::KeptSettings keptSettings;
     ShellEnv::dialogs.preferences = [](int *d, int *r, QString *s) {
         *d = 5;
         *r = 250;

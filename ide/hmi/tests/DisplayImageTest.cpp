@@ -91,6 +91,7 @@ TEST_F(DisplayImageTest, NewProjectImageIsTheEmptyPageAndThreeEmptySections)
     EXPECT_EQ(quint8(lcd.at(20 + 1039)), 0xFF);
     EXPECT_EQ(readAll(folder + QStringLiteral("/buildx86/lcd.bin")), lcd);
     EXPECT_FALSE(compileWarningLists.displayFlag);
+    control->closeProject();
 }
 
 TEST_F(DisplayImageTest, UnboundVariableFailsTheBuildOncePerSequence)
@@ -106,6 +107,7 @@ TEST_F(DisplayImageTest, UnboundVariableFailsTheBuildOncePerSequence)
     EXPECT_EQ(quint8(item.at(0)), 2);
     EXPECT_EQ(quint8(item.at(23)), 0);
     EXPECT_EQ(i32(item, 25), -1);
+    control->closeProject();
 }
 
 TEST_F(DisplayImageTest, VariableRecordFields)
@@ -132,6 +134,7 @@ TEST_F(DisplayImageTest, VariableRecordFields)
     EXPECT_EQ(quint8(r.at(3)), 40);
     EXPECT_EQ(quint8(r.at(4)), 16);
     EXPECT_FALSE(compileWarningLists.displayFlag);
+    control->closeProject();
 }
 
 TEST_F(DisplayImageTest, EnumerationReferenceAndFormatErrors)
@@ -179,6 +182,7 @@ TEST_F(DisplayImageTest, EnumerationReferenceAndFormatErrors)
         v->toBytes();
         EXPECT_EQ(compileWarningLists.displayMessages, c.message ? QStringList({c.message}) : QStringList()) << c.format;
     }
+    control->closeProject();
 }
 
 TEST_F(DisplayImageTest, ButtonRecordAndPageTargets)
@@ -211,6 +215,7 @@ TEST_F(DisplayImageTest, ButtonRecordAndPageTargets)
     b->setPictureWidth(300);
     b->toBytes();
     EXPECT_EQ(compileWarningLists.displayMessages, QStringList({"error: display \"second.Button_0\" too large!"}));
+    control->closeProject();
 }
 
 TEST_F(DisplayImageTest, PageRecordsCountOnlyItemsWithARecord)
@@ -237,6 +242,7 @@ TEST_F(DisplayImageTest, PageRecordsCountOnlyItemsWithARecord)
     const QByteArray background = r.mid(2 + 9, 1024);
     EXPECT_NE(background, QByteArray(1024, '\0'));
     EXPECT_FALSE(compileWarningLists.displayFlag);
+    control->closeProject();
 }
 
 TEST_F(DisplayImageTest, AnimationReferencesItsImageList)
@@ -256,6 +262,7 @@ TEST_F(DisplayImageTest, AnimationReferencesItsImageList)
     a->setImageList(QStringLiteral("gone"));
     a->toBytes();
     EXPECT_EQ(compileWarningLists.displayMessages, QStringList({"error: display \"page1.Animation_0\" unknown image list!"}));
+    control->closeProject();
 }
 
 TEST_F(DisplayImageTest, ResourceRecords)
@@ -292,6 +299,7 @@ TEST_F(DisplayImageTest, ResourceRecords)
     EXPECT_EQ(i32(stringListEntryToBytes(always, 8, &compiled()), 0), -1);
     always.visible = false;
     EXPECT_EQ(i32(stringListEntryToBytes(always, 8, &compiled()), 0), 9);
+    control->closeProject();
 }
 
 TEST_F(DisplayImageTest, SectionFillAndTooManyStringLists)
@@ -307,6 +315,7 @@ TEST_F(DisplayImageTest, SectionFillAndTooManyStringLists)
         d->addStringList(QString());
     d->buildDisplayImage();
     EXPECT_EQ(compileWarningLists.displayMessages, QStringList({"error: display \"String Lists\" too large!"}));
+    control->closeProject();
 }
 
 TEST_F(DisplayImageTest, NegativePositionsWrapAndBandsFillBelowThePicture)
@@ -321,4 +330,5 @@ TEST_F(DisplayImageTest, NegativePositionsWrapAndBandsFillBelowThePicture)
     ASSERT_EQ(bits.size(), 6);
     for (int x = 0; x < 3; ++x)
         EXPECT_EQ(quint8(bits.at(3 + x)), 0xF0);
+    control->closeProject();
 }

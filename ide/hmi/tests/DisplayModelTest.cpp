@@ -22,6 +22,7 @@ TEST_F(HmiTest, NewLcdProjectShowsItsFourRoots)
     EXPECT_EQ(roots, QStringList({"Pages", "Enumeratives", "Image Lists", "String Lists"}));
     ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("page1"));
+    control->closeProject();
 }
 
 namespace {
@@ -117,6 +118,7 @@ TEST_F(HmiTest, ElementOrderOfEveryKind)
         item->toXml(root);
         EXPECT_EQ(childTags(root.firstChildElement()), k.second) << k.first;
     }
+    control->closeProject();
 }
 
 TEST_F(HmiTest, PageIdsNamesAndOrder)
@@ -141,6 +143,7 @@ TEST_F(HmiTest, PageIdsNamesAndOrder)
     std::unique_ptr<DisplayGraphicsScene> gone(p2);
     const_cast<QList<DisplayGraphicsScene *> &>(d->pages()).removeAll(p2);
     EXPECT_EQ(d->createPage("new")->pageId(), 2);
+    control->closeProject();
 }
 
 namespace {
@@ -173,6 +176,7 @@ TEST_F(HmiTest, UnreadableDisplayFileSurvivesOpenAndSave)
     // Saves write the new file and keep nothing more.
     ASSERT_TRUE(control->getAppManager()->saveProject());
     EXPECT_FALSE(QFileInfo::exists(folder + "/display.xml.unread.1"));
+    control->closeProject();
 }
 
 // A display file holding what this version does not read, at any depth (another root,
@@ -306,6 +310,7 @@ TEST_F(HmiTest, DeepDisplayFileIsKeptWithTheReason)
         << ShellEnv::warnings.first().toStdString();
     ASSERT_TRUE(control->getAppManager()->saveProject());
     EXPECT_EQ(ShellEnv::warnings.size(), 1);
+    control->closeProject();
 }
 
 TEST_F(HmiTest, FailedDisplayWriteFailsTheSave)
@@ -317,6 +322,7 @@ TEST_F(HmiTest, FailedDisplayWriteFailsTheSave)
     EXPECT_FALSE(control->getAppManager()->saveProject());
     EXPECT_TRUE(control->getAppManager()->lastError().contains("display.xml"));
     QDir(folder + "/display.xml").removeRecursively();
+    control->closeProject();
 }
 
 // The project's prompts reach the display it creates and the one it loads, and
@@ -340,4 +346,5 @@ TEST_F(HmiTest, TheProjectsPromptsReachTheDisplayAndItsPages)
     scriptPrompts();
     for (DisplayGraphicsScene *page : display()->pages())
         EXPECT_EQ(page->prompts(), &scripted);
+    control->closeProject();
 }

@@ -315,6 +315,7 @@ TEST_F(EditorFlowTest, BuildAPageThroughTheEditorUndoTheGroupsAndReopen)
     EXPECT_EQ(readAll(folder + "/display.xml"), xml);
     EXPECT_EQ(readAll(folder + "/build/lcd.bin"), lcd);
     EXPECT_EQ(readAll(folder + "/buildx86/lcd.bin"), lcd);
+    control->closeProject();
 }
 
 // The font row asks the chooser through the prompts, from the cell's font; only an
@@ -378,4 +379,5 @@ TEST_F(EditorFlowTest, TheFontRowAsksTheChooserAndWritesOnlyAnAcceptedFont)
     stack->undo();
     stack->undo();
     EXPECT_EQ(text->font(), before);
+    control->closeProject();
 }

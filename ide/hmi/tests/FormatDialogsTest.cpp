@@ -167,6 +167,7 @@ TEST_F(FormatDialogsTest, TheOptionsFollowTheTypeAndTheEnumerations)
                                     display()->enumNames());
     EXPECT_TRUE(reopened.form()->checkBox_Enumerative->isChecked());
     EXPECT_EQ(reopened.form()->comboBox_Enumerative->currentText(), name);
+    control->closeProject();
 }
 
 TEST_F(FormatDialogsTest, TheVariableGridFillsColumnsOfEight)
@@ -224,4 +225,5 @@ TEST_F(FormatDialogsTest, TheVisibilityDialogFiltersAndReturnsThePick)
     EXPECT_EQ(types.first(), "All");
     for (const char *time : {"TIME", "DATE", "TOD", "DT"})
         EXPECT_FALSE(types.contains(time)) << time;
+    control->closeProject();
 }

@@ -79,6 +79,7 @@ TEST_F(PageEditingTest, InsertedItemsAndTheirDefaults)
     EXPECT_EQ(page->undoStack()->count(), steps);
     EXPECT_EQ(page->itemList().size(), 5);
     EXPECT_EQ(page->nextFreeItemId(), 5);
+    control->closeProject();
 }
 
 TEST_F(PageEditingTest, DeleteUndoRestoresPlaceZAndRow)
@@ -107,6 +108,7 @@ TEST_F(PageEditingTest, DeleteUndoRestoresPlaceZAndRow)
     EXPECT_EQ(node->itemNodes().at(1)->item(), back);
     page->undoStack()->redo();
     EXPECT_EQ(page->itemList().size(), 2);
+    control->closeProject();
 }
 
 TEST_F(PageEditingTest, PasteRedoKeepsItsIdsForLaterCommands)
@@ -133,6 +135,7 @@ TEST_F(PageEditingTest, PasteRedoKeepsItsIdsForLaterCommands)
     ASSERT_NE(page->itemById(ids.at(0)), nullptr);
     ASSERT_NE(page->itemById(ids.at(1)), nullptr);
     EXPECT_EQ(page->itemById(ids.first())->pos(), moved);
+    control->closeProject();
 }
 
 TEST_F(PageEditingTest, ZOrderAlignmentAndRows)
@@ -167,6 +170,7 @@ TEST_F(PageEditingTest, ZOrderAlignmentAndRows)
     last->moveUp();
     EXPECT_EQ(rowTexts(), QStringList({"Button_0", "String_0", "Edit_0"}));
     EXPECT_EQ(page->undoStack()->count(), steps);
+    control->closeProject();
 }
 
 TEST_F(PageEditingTest, DeletedItemClosesItsEditor)
@@ -186,6 +190,7 @@ TEST_F(PageEditingTest, DeletedItemClosesItsEditor)
     EXPECT_TRUE(editor.isNull());
     EXPECT_EQ(ShellEnv::window->displayWindow()->itemDelegate()->item(), nullptr);
     table->hide();
+    control->closeProject();
 }
 
 TEST_F(PageEditingTest, PageRootCommands)
@@ -223,6 +228,7 @@ TEST_F(PageEditingTest, PageRootCommands)
                                            "question: Warning: Pagepage1_1already exists in project.\nOverwrite?",
                                            "warning: warning: The imported page name is invalid!"}));
     EXPECT_EQ(d->pageRoot()->treeItem()->child(1)->text(0), QStringLiteral("page1_1"));
+    control->closeProject();
 }
 
 TEST_F(PageEditingTest, PopUpPagePropertiesStayOnTheLcd)
@@ -251,6 +257,7 @@ TEST_F(PageEditingTest, PopUpPagePropertiesStayOnTheLcd)
     EXPECT_EQ(page->pageX(), 0);
     const int steps = page->undoStack()->count();
     EXPECT_EQ(page->undoStack()->count(), steps);
+    control->closeProject();
 }
 
 // A page file or clipboard nested 30 000 deep: the import says why it refuses
@@ -293,4 +300,5 @@ TEST_F(PageEditingTest, DeepPageFilesAndClipboardsChangeNothing)
     EXPECT_EQ(page->itemList().size(), items);
     EXPECT_EQ(page->undoStack()->count(), steps);
     EXPECT_EQ(scripted.asked.size(), 2);
+    control->closeProject();
 }

@@ -67,6 +67,7 @@ TEST_F(ResourceTest, EnumerationNamesAndEntryRules)
     EXPECT_EQ(e2->valueAt(5), 4); // 0 is taken: the next free value
     EXPECT_TRUE(e2->isDuplicateValue(0, 3));
     EXPECT_FALSE(e2->isDuplicateValue(0, 0));
+    control->closeProject();
 }
 
 TEST_F(ResourceTest, EnumerationTableChecksAndExactUndo)
@@ -105,6 +106,7 @@ TEST_F(ResourceTest, EnumerationTableChecksAndExactUndo)
     EXPECT_EQ(e->valueAt(1), 0);
     model->undoStack()->redo();
     EXPECT_EQ(e->valueAt(0), 3);
+    control->closeProject();
 }
 
 TEST_F(ResourceTest, EnumerationDeleteCopyPasteThroughTheView)
@@ -141,6 +143,7 @@ TEST_F(ResourceTest, EnumerationDeleteCopyPasteThroughTheView)
     for (QAction *a : onCell->actions())
         entries << a->text();
     EXPECT_EQ(entries, QStringList({"Append", "Delete", "Copy", "Paste"}));
+    control->closeProject();
 }
 
 TEST_F(ResourceTest, ImageListTableUndoAndPicture)
@@ -210,6 +213,7 @@ TEST_F(ResourceTest, ImageListTableUndoAndPicture)
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(list->imageNameAt(0), QStringLiteral("lamp_on.png"));
     EXPECT_FALSE(list->entries().first().imageBase64.isEmpty());
+    control->closeProject();
 }
 
 // Both kinds are renamed under their root's rules: a name in use or no identifier is
@@ -257,6 +261,7 @@ TEST_F(ResourceTest, EnumerationsAndImageListsAreRenamedUnderTheirRootsRules)
     l0->deleteMyself();
     EXPECT_EQ(d->imageListRoot()->lists().size(), 1);
     EXPECT_EQ(d->imageListRoot()->newImageListName(), QStringLiteral("List0"));
+    control->closeProject();
 }
 
 TEST_F(ResourceTest, ResourceSectionsRoundTrip)
@@ -283,4 +288,5 @@ TEST_F(ResourceTest, ResourceSectionsRoundTrip)
     EXPECT_EQ(again->toXmlBytes(), xml);
     ASSERT_EQ(again->enumRoot()->enums().size(), 2);
     EXPECT_EQ(again->enumRoot()->enums().first()->valueAt(0), -4);
+    control->closeProject();
 }

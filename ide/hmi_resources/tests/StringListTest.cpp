@@ -52,6 +52,7 @@ TEST_F(StringListTest, NamesFollowTheItems)
     node->itemNodes().first()->deleteMyself();
     EXPECT_EQ(d->stringListNames(), QStringList({"strList_1", "strList_2"}));
     EXPECT_EQ(d->stringListRoot()->newListName(), QStringLiteral("strList"));
+    control->closeProject();
 }
 
 TEST_F(StringListTest, DeletionKeepsTheListForUndo)
@@ -85,6 +86,7 @@ TEST_F(StringListTest, DeletionKeepsTheListForUndo)
     // Redo removes it again, its list with it.
     page->undoStack()->redo();
     EXPECT_EQ(d->stringListNames(), QStringList({"strList_1"}));
+    control->closeProject();
 }
 
 TEST_F(StringListTest, PasteCopiesTheListAndCountsAgainstTheLimit)
@@ -121,6 +123,7 @@ TEST_F(StringListTest, PasteCopiesTheListAndCountsAgainstTheLimit)
     page->pasteFromClipboard(QPoint(0, 0));
     EXPECT_EQ(ShellEnv::warnings, QStringList({"warning!|The number of added lists cannot exceed 64."}));
     EXPECT_EQ(page->undoStack()->count(), steps);
+    control->closeProject();
 }
 
 TEST_F(StringListTest, DeletedPageTakesItsLists)
@@ -134,6 +137,7 @@ TEST_F(StringListTest, DeletedPageTakesItsLists)
     EXPECT_EQ(d->stringListNames().size(), 2);
     otherNode->deletePage();
     EXPECT_EQ(d->stringListNames(), QStringList({"strList"}));
+    control->closeProject();
 }
 
 TEST_F(StringListTest, SectionAndEditDialog)
@@ -190,4 +194,5 @@ TEST_F(StringListTest, SectionAndEditDialog)
     StringListTableView view;
     view.setModel(model);
     EXPECT_EQ(view.createContextMenu(QPoint(1, 1)), nullptr);
+    control->closeProject();
 }

@@ -137,7 +137,7 @@ public:
     QString a = QStringLiteral("TRUE");
     int debugIndex(const QString &upperPath) const override { return upperPath == QLatin1String("A") ? 1 : -1; }
     MonitorValue value(int) const override { return MonitorValue {false, false, false, a}; }
-    int writeValue(int, const QString &) override { return -1; }
+    int writeValue(int, const QString &, QString *) override { return -1; }
 };
 
 // Contact a feeds IN of a timer whose names are long enough to set its width; Q drives coil q.

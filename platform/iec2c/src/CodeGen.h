@@ -256,6 +256,7 @@ private:
     bool loopIndexRange(const Expr &index, long long &lo, long long &hi);
     // the values each index of the body being compiled can take (IndexRanges)
     std::unordered_map<const Expr *, std::pair<long long, long long>> m_indexRanges;
+    std::set<std::string> m_spareTypes; // the C types of elements read through a checked index
     void proveIndexes(const StmtList &body);
     std::string offsetIndex(const Expr &index, long long first);
 
@@ -272,6 +273,8 @@ private:
     Val genUserFunctionCall(const Expr &e, const Pou &fn);
     Val genStdCall(const Expr &e, const std::vector<const StdFunction *> &cands, const TypePtr &expected);
     Val genBuiltin(const Expr &e, bool &handled);
+    Val genDateSplit(const Expr &e, bool toTod);
+    static std::string timeOperation(const std::string &name, const TypePtr &a, const TypePtr &b);
     std::string stdImpl(const StdFunction &f, const std::string &name, std::vector<Val> &args, const TypePtr &result,
         const SrcPos &pos, bool &ok);
     std::string conversion(const Val &v, const TypePtr &to, const std::string &fn, const SrcPos &pos, bool &ok);
@@ -293,6 +296,11 @@ private:
     // "target := value" for a STRING target: only the used length is copied, a
     // string function writes straight into the target
     std::string storeString(const std::string &target, const Val &value);
+    // a STRING[n] keeps n characters of what is stored in it: the statement
+    // that cuts the target after a store (empty when the value always fits),
+    // and the value cut (for stores that copy a value whole)
+    std::string capString(const std::string &target, const TypePtr &to, const Val &value) const;
+    std::string cutString(const std::string &code, const TypePtr &to, const Val &value) const;
     bool checkWritable(const Val &target, const SrcPos &pos);
 
     Unit &m_unit;
@@ -302,6 +310,7 @@ private:
     std::map<std::string, const Pou *> m_pous;
     std::vector<TypePtr> m_typeOrder; // derived types in declaration order (with anonymous arrays)
     std::map<std::string, TypePtr> m_anonArrays; // by signature
+    std::map<int, TypePtr> m_boundedStrings; // STRING[n] by n
     std::map<std::string, std::vector<std::pair<TypePtr, int>>> m_enumValues; // value -> (enum, index)
     std::map<const Pou *, Scope> m_scopes;
     std::vector<const Pou *> m_pouOrder; // dependency order for structs

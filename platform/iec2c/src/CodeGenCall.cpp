@@ -21,12 +21,68 @@ const std::set<std::string> &implementedBases()
 
 bool isStdFunctionImplemented(const StdFunction &f) { return implementedBases().count(f.baseName) > 0; }
 
+// The standard's time arithmetic through the overloaded names: ADD(TOD, TIME)
+// is ADD_TOD_TIME and so on; "" for other operands.
+std::string CodeGen::timeOperation(const std::string &name, const TypePtr &a, const TypePtr &b)
+{
+    auto is = [](const TypePtr &t, const char *n) { return types::isElem(t, n); };
+    const bool time = is(b, "TIME");
+    if (name == "ADD" && time)
+        return is(a, "TIME") ? "ADD_TIME" : is(a, "TOD") ? "ADD_TOD_TIME" : is(a, "DT") ? "ADD_DT_TIME" : "";
+    if (name == "SUB") {
+        if (time)
+            return is(a, "TIME") ? "SUB_TIME" : is(a, "TOD") ? "SUB_TOD_TIME" : is(a, "DT") ? "SUB_DT_TIME" : "";
+        for (const char *n : {"DATE", "TOD", "DT"})
+            if (is(a, n) && is(b, n))
+                return std::string("SUB_") + n + "_" + n;
+        return "";
+    }
+    if ((name == "MUL" || name == "DIV") && is(a, "TIME") && types::isNum(b))
+        return name + "_TIME";
+    return "";
+}
+
+// DT_TO_TOD and DT_TO_DATE (and their long names): the time of day and the
+// date of a date and time
+Val CodeGen::genDateSplit(const Expr &e, bool toTod)
+{
+    const Expr::Param *in = e.params.size() == 1 && !e.params[0].output
+            && (e.params[0].name.empty() || e.params[0].name == "IN")
+        ? &e.params[0]
+        : nullptr;
+    if (!in || !in->value) {
+        m_diag.error(e.pos, e.name + " takes one input, IN");
+        for (auto &p : e.params)
+            if (p.value)
+                genExpr(*p.value);
+        return errorVal();
+    }
+    Val a = genExpr(*in->value);
+    if (a.type->kind == Type::Error)
+        return errorVal();
+    const std::string dt = convertTo(a, types::elementary("DT"), in->pos, "the input of " + e.name);
+    Val v;
+    v.type = types::elementary(toTod ? "TOD" : "DATE");
+    // DT and DATE count seconds, TOD milliseconds
+    if (toTod) {
+        v.code = "((IEC_TOD)(((uint32_t)(" + dt + ") % 86400u) * 1000u))";
+    } else {
+        const std::string t = tmp();
+        v.code = "({ uint32_t " + t + " = (uint32_t)(" + dt + "); (IEC_DATE)(" + t + " - " + t + " % 86400u); })";
+    }
+    return v;
+}
+
 Val CodeGen::genCall(const Expr &e, const TypePtr &expected)
 {
     if (!e.args.empty()) {
         m_diag.error(e.pos, "a function block instance can only be called as a statement");
         return errorVal();
     }
+    if (e.name == "DT_TO_TOD" || e.name == "DATE_AND_TIME_TO_TIME_OF_DAY")
+        return genDateSplit(e, true);
+    if (e.name == "DT_TO_DATE" || e.name == "DATE_AND_TIME_TO_DATE")
+        return genDateSplit(e, false);
     bool handled = false;
     Val b = genBuiltin(e, handled);
     if (handled)
@@ -126,7 +182,8 @@ Val CodeGen::genUserFunctionCall(const Expr &e, const Pou &fn)
                 assignable(a, pv->type, p.pos, "argument " + pv->name + " of " + fn.name, true);
                 argCode[pv->name] = "&(" + a.code + ")";
             } else {
-                argCode[pv->name] = convertTo(a, pv->type, p.pos, "argument " + pv->name + " of " + fn.name);
+                argCode[pv->name]
+                    = cutString(convertTo(a, pv->type, p.pos, "argument " + pv->name + " of " + fn.name), pv->type, a);
             }
             continue;
         }
@@ -165,7 +222,8 @@ Val CodeGen::genUserFunctionCall(const Expr &e, const Pou &fn)
         }
         Val a = genExpr(*p.value, pv->type);
         if (pv->section == VarSection::Input) {
-            argCode[pv->name] = convertTo(a, pv->type, p.pos, "argument " + pv->name + " of " + fn.name);
+            argCode[pv->name]
+                = cutString(convertTo(a, pv->type, p.pos, "argument " + pv->name + " of " + fn.name), pv->type, a);
         } else {
             if (!a.lvalue || !a.addressable) {
                 m_diag.error(p.pos, "argument " + pv->name + " of " + fn.name + " must be a variable");
@@ -242,10 +300,18 @@ Val CodeGen::genStdCall(const Expr &e, const std::vector<const StdFunction *> &c
         if (g.val.type->kind == Type::Error)
             return errorVal();
 
+    // ADD, SUB, MUL and DIV of times and dates are the typed time functions
+    std::vector<const StdFunction *> timeCands;
+    if (given.size() == 2) {
+        const std::string op = timeOperation(e.name, given[0].val.type, given[1].val.type);
+        if (!op.empty())
+            timeCands = m_std.find(op);
+    }
+    const std::vector<const StdFunction *> &choice = timeCands.empty() ? cands : timeCands;
     // choose the overload whose inputs take the argument types
-    const StdFunction *f = cands[0];
-    if (cands.size() > 1) {
-        for (auto *c : cands) {
+    const StdFunction *f = choice[0];
+    if (choice.size() > 1) {
+        for (auto *c : choice) {
             bool fits = true;
             for (size_t i = 0; i < given.size() && i < c->inputs.size(); ++i)
                 if (!types::isOfClass(given[i].val.type, c->inputs[i].type))
@@ -362,8 +428,9 @@ Val CodeGen::genStdCall(const Expr &e, const std::vector<const StdFunction *> &c
         if (!types::isLiteral(g.second))
             continue;
         TypePtr pick;
-        if (expected && types::isOfClass(expected, g.first) && types::isNum(expected)
-            && (g.second->kind == Type::LitInt || types::isReal(expected)))
+        if (expected && types::isOfClass(expected, g.first)
+            && ((types::isNum(expected) && (g.second->kind == Type::LitInt || types::isReal(expected)))
+                || (types::isBitString(expected) && g.second->kind == Type::LitInt)))
             pick = expected;
         else if (g.second->kind == Type::LitReal || g.first == "ANY_REAL")
             pick = types::elementary("LREAL");

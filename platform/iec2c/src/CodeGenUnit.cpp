@@ -41,7 +41,7 @@ std::string CodeGen::initValueCode(const TypePtr &type, const InitPtr &init, con
     Val v = genExpr(*in->expr, type);
     if (v.type->kind == Type::Error)
         return "((" + type->cname + ")0)";
-    return convertTo(v, type, in->pos.line ? in->pos : pos, "initial value");
+    return cutString(convertTo(v, type, in->pos.line ? in->pos : pos, "initial value"), type, v);
 }
 
 void CodeGen::genInit(std::ostringstream &os, const std::string &lv, const TypePtr &type, const InitPtr &init,
@@ -1090,6 +1090,14 @@ bool CodeGen::generate(Output &out)
              "HUGE_VALF", "EDOM", "ERANGE", "EILSEQ", "L_tmpnam", "stdin", "stdout", "stderr"})
         src << "#undef " << m << "\n";
     src << "\nstatic int __iec_unresolved;\n\n";
+    if (!m_spareTypes.empty()) {
+        // where an index out of range reads and writes: as large as the largest such element
+        src << "static union {\n    long long l;\n    double d;\n    void *p;\n";
+        int k = 0;
+        for (auto &t : m_spareTypes)
+            src << "    unsigned char e" << k++ << "[sizeof(" << t << ")];\n";
+        src << "} __iec_spare__;\n\n";
+    }
     src << "/* configuration and resource globals, program instances */\n" << m_globalDefs.str() << "\n";
     src << m_protos.str() << "\n" << m_bodies.str();
     src << "void config_bind__(IEC_LOOKUP_SERVICE lookup, IEC_RESOLVE_ADDRESS resolve)\n{\n"

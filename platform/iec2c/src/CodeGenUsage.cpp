@@ -132,7 +132,9 @@ void CodeGen::checkOnly(const std::function<void()> &emit)
     // the addresses only such a POU reads are not resolved at start-up
     auto addresses = m_directAddrs;
     auto byRecord = m_directByRecord;
+    auto spares = m_spareTypes;
     emit();
+    m_spareTypes = std::move(spares);
     m_protos.swap(protos);
     m_bodies.swap(bodies);
     m_directAddrs = std::move(addresses);

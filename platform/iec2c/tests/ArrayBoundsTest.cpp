@@ -119,7 +119,8 @@ TEST(ArrayBounds, ConstantSizedArrayRuns)
 
 // Indexes by the control variable of a FOR loop: unchecked only where the loop
 // keeps them inside the array; every other index (computed, in WHILE and
-// REPEAT loops, at the ends of its type) is still kept inside it.
+// REPEAT loops, at the ends of its type) is checked, and one outside the
+// array writes no element (the standard calls it an error).
 struct LoopCase
 {
     const char *name;
@@ -131,23 +132,23 @@ const LoopCase kLoopCases[] = {
     {"inside", "FOR i := 1 TO 5 DO a[i] := i * 10; END_FOR;", "10 20 30 40 50 7 7"},
     {"downwards", "FOR i := 5 TO 1 BY -2 DO a[i] := i; END_FOR;", "1 0 3 0 5 7 7"},
     {"offsetInside", "FOR i := 2 TO 5 DO a[i - 1] := i; END_FOR;", "2 3 4 5 0 7 7"},
-    {"beyondTheArray", "FOR i := 0 TO 9 DO a[i] := i; END_FOR;", "1 2 3 4 9 7 7"},
-    {"offsetBeyond", "FOR i := 1 TO 5 DO a[i + 1] := i; END_FOR;", "0 1 2 3 5 7 7"},
-    {"bodyWritesTheVariable", "FOR i := 1 TO 5 DO i := i + 10; a[i] := 4; END_FOR;", "0 0 0 0 4 7 7"},
-    {"blockWritesTheVariable", "FOR i := 1 TO 5 DO b(v := i); a[i] := 6; END_FOR;", "0 0 0 0 6 7 7"},
+    {"beyondTheArray", "FOR i := 0 TO 9 DO a[i] := i; END_FOR;", "1 2 3 4 5 7 7"},
+    {"offsetBeyond", "FOR i := 1 TO 5 DO a[i + 1] := i; END_FOR;", "0 1 2 3 4 7 7"},
+    {"bodyWritesTheVariable", "FOR i := 1 TO 5 DO i := i + 10; a[i] := 4; END_FOR;", "0 0 0 0 0 7 7"},
+    {"blockWritesTheVariable", "FOR i := 1 TO 5 DO b(v := i); a[i] := 6; END_FOR;", "0 0 0 0 0 7 7"},
     {"variableEnd", "n := 9; FOR i := 1 TO n DO a[i] := 8; END_FOR;", "8 8 8 8 8 7 7"},
-    {"whileBeyondBothEnds", "n := -3; WHILE n < 9 DO a[n] := n; n := n + 1; END_WHILE;", "1 2 3 4 8 7 7"},
+    {"whileBeyondBothEnds", "n := -3; WHILE n < 9 DO a[n] := n; n := n + 1; END_WHILE;", "1 2 3 4 5 7 7"},
     {"repeatComputedIndexes", "n := 5; REPEAT a[n - 1] := a[n] + n; n := n - 1; UNTIL n < -2 END_REPEAT;",
-        "12 12 9 5 0 7 7"},
+        "14 12 9 5 0 7 7"},
     {"countedWhileInside", "n := 1; WHILE n <= 5 DO a[n] := n * 2; n := n + 1; END_WHILE;", "2 4 6 8 10 7 7"},
-    {"countedWhileBeyond", "n := 0; WHILE n < 8 DO a[n] := n; n := n + 1; END_WHILE;", "1 2 3 4 7 7 7"},
+    {"countedWhileBeyond", "n := 0; WHILE n < 8 DO a[n] := n; n := n + 1; END_WHILE;", "1 2 3 4 5 7 7"},
     {"countedRepeatInside", "n := 2; REPEAT a[n - 1] := n; n := n + 2; UNTIL n > 6 END_REPEAT;", "2 0 4 0 6 7 7"},
-    {"countedBodyStepsToo", "n := 1; WHILE n <= 5 DO n := n + 3; a[n] := 9; n := n + 1; END_WHILE;", "0 0 0 9 9 7 7"},
+    {"countedBodyStepsToo", "n := 1; WHILE n <= 5 DO n := n + 3; a[n] := 9; n := n + 1; END_WHILE;", "0 0 0 9 0 7 7"},
     {"countedWrapsAtTheTypeEnd",
         "n := 32766; WHILE n <= 32767 DO a[n - 32762] := a[n - 32762] + 1; IF n = -32768 THEN EXIT; END_IF; "
         "n := n + 1; END_WHILE;",
-        "0 0 0 1 2 7 7"},
-    {"extremeIndexes", "n := -32768; a[n] := 1; n := 32767; a[n] := 5; a[n - 32767 + 3] := 3;", "1 0 3 0 5 7 7"},
+        "0 0 0 1 1 7 7"},
+    {"extremeIndexes", "n := -32768; a[n] := 1; n := 32767; a[n] := 5; a[n - 32767 + 3] := 3;", "0 0 3 0 0 7 7"},
     // bounds that follow from the guards and the steps, and what spoils them
     {"insertionSortWithExit",
         "a[1] := 5; a[2] := 3; a[3] := 4; a[4] := 1; a[5] := 2; i := 2; REPEAT t := a[i]; n := i - 1; "
@@ -157,11 +158,11 @@ const LoopCase kLoopCases[] = {
     {"guardedByIf",
         "n := 7; IF n >= 1 AND n <= 5 THEN a[n] := 1; ELSE a[n] := 2; END_IF; "
         "IF n < 1 OR n > 5 THEN a[n - 6] := 3; END_IF;",
-        "3 0 0 0 2 7 7"},
+        "3 0 0 0 0 7 7"},
     {"changedInABranch", "n := 1; WHILE n <= 5 DO IF n = 3 THEN n := n + 40; END_IF; a[n] := n; n := n + 1; END_WHILE;",
-        "1 2 0 0 43 7 7"},
+        "1 2 0 0 0 7 7"},
     {"forBodyStepsTheVariable", "FOR i := 1 TO 5 DO IF i = 2 THEN i := i + 2; END_IF; a[i + 1] := i; END_FOR;",
-        "0 1 0 0 5 7 7"},
+        "0 1 0 0 4 7 7"},
     {"caseArms",
         "n := 9; CASE n OF 1..5: a[n] := 1; ELSE a[n - 4] := 2; END_CASE; n := 3; CASE n OF 1..5: a[n] := 1; "
         "END_CASE;",
@@ -169,18 +170,18 @@ const LoopCase kLoopCases[] = {
     {"exitPathLeavesTheRange",
         "n := 5; WHILE n >= 1 DO IF n = 4 THEN EXIT; END_IF; n := n - 1; END_WHILE; "
         "a[n + 2] := 9; a[n - 3] := 8;",
-        "8 0 0 0 9 7 7"},
+        "8 0 0 0 0 7 7"},
     {"whileTrueWithExit",
         "n := 0; WHILE TRUE DO n := n + 1; IF n >= 5 THEN EXIT; END_IF; a[n] := n; END_WHILE; "
         "a[n] := 50;",
         "1 2 3 4 50 7 7"},
-    {"guardOnTheWrongSide", "n := 5; WHILE n >= 0 DO a[n] := n; n := n - 1; END_WHILE;", "0 2 3 4 5 7 7"},
+    {"guardOnTheWrongSide", "n := 5; WHILE n >= 0 DO a[n] := n; n := n - 1; END_WHILE;", "1 2 3 4 5 7 7"},
     {"wrapsIntoTheLoop", "n := 32766; WHILE n <> 2 DO a[n - 32762] := a[n - 32762] + 1; n := n + 1; END_WHILE;",
-        "8 0 0 1 32763 7 7"},
+        "0 0 0 1 1 7 7"},
     // the block keeps the address it was given and writes through it when called again
-    {"keptAddressInAFor", "b(v := i); FOR i := 1 TO 5 BY 0 DO b(); a[i] := 4; END_FOR;", "0 0 0 0 4 7 7"},
+    {"keptAddressInAFor", "b(v := i); FOR i := 1 TO 5 BY 0 DO b(); a[i] := 4; END_FOR;", "0 0 0 0 0 7 7"},
     {"keptAddressInAWhile", "b(v := n); n := 1; WHILE n <= 5 DO b(); a[n] := 6; n := n + 1; END_WHILE;",
-        "0 0 0 0 6 7 7"},
+        "0 0 0 0 0 7 7"},
 };
 
 class LoopIndexes : public ::testing::TestWithParam<LoopCase>
@@ -293,16 +294,17 @@ TEST_P(ProvedIndexes, OnlyThoseProvedGoUnclamped)
     CompileResult r = compileText("/b/plc.st", withConfig(c.pous), {}, out);
     ASSERT_TRUE(r.ok) << c.pous;
     int clamped = 0;
-    for (size_t at = 0; (at = out.source.find("__iec_idx(", at)) != std::string::npos; ++at)
-        ++clamped;
+    for (const char *check : {"__iec_idx(", "__iec_index_fault(&"})
+        for (size_t at = 0; (at = out.source.find(check, at)) != std::string::npos; ++at)
+            ++clamped;
     EXPECT_EQ(clamped, c.clamped) << out.source;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProvedIndexes, ::testing::ValuesIn(kProofCases),
     [](const ::testing::TestParamInfo<ProofCase> &i) { return std::string(i.param.name); });
 
-// An input of a function guarded by IF is read unclamped inside the guard and
-// clamped outside it, at both ends of its type too.
+// An input of a function guarded by IF is read unchecked inside the guard and
+// checked outside it, at both ends of its type too: out of range it reads 0.
 TEST(ProvedIndexes, GuardedFunctionInputRuns)
 {
     ProgramRun s;
@@ -319,7 +321,7 @@ TEST(ProvedIndexes, GuardedFunctionInputRuns)
     std::string got;
     for (auto &v : r.values)
         got += (got.empty() ? "" : " ") + v;
-    EXPECT_EQ(got, "110 20 130 110 130") << r.buildLog;
+    EXPECT_EQ(got, "100 20 100 100 100") << r.buildLog;
 }
 
 namespace {

@@ -229,7 +229,17 @@ void CodeGen::genStmtBody(const Stmt &s, int indent)
                 m_diag.error(s.pos, "only function block instances can be called this way");
                 return;
             }
-            genFbCall(call, inst, indent);
+            if (inst.code.find("[__iec_idx(") == std::string::npos) {
+                genFbCall(call, inst, indent);
+                return;
+            }
+            // a checked index is found once for the whole call
+            const std::string p = tmp();
+            os << ind(indent) << "{\n" << ind(indent + 1) << inst.type->cname << " *" << p << " = &(" << inst.code
+               << ");\n";
+            inst.code = "(*" + p + ")";
+            genFbCall(call, inst, indent + 1);
+            os << ind(indent) << "}\n";
             return;
         }
         const Var *v = m_scope ? m_scope->find(call.name) : nullptr;

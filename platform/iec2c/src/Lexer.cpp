@@ -374,8 +374,11 @@ std::string Lexer::unexpectedText(const std::string &run)
     for (unsigned char c : run)
         control = control || c < 0x20 || c == 0x7f;
     const bool utf8 = validUtf8(run);
+    size_t chars = 0;
+    for (unsigned char c : run)
+        chars += (c >> 6) != 2;
     if (!control && utf8 && run.size() <= 40)
-        return std::string(run.size() == 1 ? "unexpected character '" : "unexpected characters '") + run + "'";
+        return std::string(chars == 1 ? "unexpected character '" : "unexpected characters '") + run + "'";
     return "unexpected characters: " + std::to_string(run.size()) + (run.size() == 1 ? " byte" : " bytes")
         + (utf8 ? " of text that is no name, number or operator" : " that are not valid UTF-8");
 }

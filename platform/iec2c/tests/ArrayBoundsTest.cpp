@@ -538,3 +538,74 @@ TEST(ProvedIndexes, RandomBodiesRunAsWithEveryIndexClamped)
         EXPECT_EQ(proved[6], "7");
     }
 }
+
+namespace {
+
+// An index outside its array at run time: the standard calls it an error.
+// No element is read or written for it (a read gives 0), and the runtime
+// hears of it as of a division by zero, once for each such access.
+struct FaultCase
+{
+    const char *name;
+    const char *body;
+    const char *values; // a[1..3], g1, g2, x, m[0,1], m[0,2], m[1,1], m[1,2], s[1], s[2], t, faults
+};
+
+const FaultCase kFaultCases[] = {
+    {"writeBeyond", "k := 10; a[k] := 99;", "1 2 3 7 7 5 10 11 12 13 ab cd q 1"},
+    {"readBeyond", "k := 10; x := a[k];", "1 2 3 7 7 0 10 11 12 13 ab cd q 1"},
+    {"readAndWriteBelow", "k := 0; a[k] := a[k] + 1;", "1 2 3 7 7 5 10 11 12 13 ab cd q 2"},
+    {"offsetInside", "k := 4; a[k - 1] := 9;", "1 2 9 7 7 5 10 11 12 13 ab cd q 0"},
+    {"typeEnd", "k := -32768; a[k] := 4; k := 32767; x := a[k];", "1 2 3 7 7 0 10 11 12 13 ab cd q 2"},
+    {"firstDimension", "k := 2; m[k, 1] := 5;", "1 2 3 7 7 5 10 11 12 13 ab cd q 1"},
+    {"secondDimension", "k := 3; x := DINT_TO_INT(m[1, k]); m[0, k - 1] := 20;",
+        "1 2 3 7 7 0 10 20 12 13 ab cd q 1"},
+    {"stringElements", "k := 3; s[k] := 'xyz'; t := s[k];", "1 2 3 7 7 5 10 11 12 13 ab cd  2"},
+    {"structureMembers", "k := -1; p[k].y := 4; x := p[k].y; p[k + 2].y := 8; x := x + p[1].y;",
+        "1 2 3 7 7 8 10 11 12 13 ab cd q 2"},
+    {"indexOfAnIndex", "k := 3; x := a[a[k] + 1];", "1 2 3 7 7 0 10 11 12 13 ab cd q 1"},
+    {"inAWhileLoop", "k := 0; WHILE k <= 4 DO a[k] := k * 10; k := k + 1; END_WHILE;",
+        "10 20 30 7 7 5 10 11 12 13 ab cd q 2"},
+    {"blockInstances", "k := 5; b[k](IN := TRUE, PT := T#1s);", nullptr},
+};
+
+class IndexFaults : public ::testing::TestWithParam<FaultCase>
+{
+};
+
+} // namespace
+
+TEST_P(IndexFaults, TouchNoOtherElementAndAreReported)
+{
+    const FaultCase &c = GetParam();
+    ProgramRun s;
+    s.st = withConfig(std::string("TYPE Pt : STRUCT x : INT; y : INT; END_STRUCT; END_TYPE\n"
+                                  "PROGRAM main\nVAR g1 : INT := 7; a : ARRAY[1..3] OF INT := [1, 2, 3]; g2 : INT := 7;\n"
+                                  "  k, x : INT := 5; m : ARRAY[0..1, 1..2] OF DINT := [10, 11, 12, 13];\n"
+                                  "  s : ARRAY[1..2] OF STRING[4] := ['ab', 'cd']; t : STRING := 'q';\n"
+                                  "  p : ARRAY[1..2] OF Pt; b : ARRAY[1..2] OF TON; END_VAR\n")
+        + c.body + "\nEND_PROGRAM\n");
+    const std::string at = "RES0__INSTANCE0.";
+    for (int k = 0; k < 3; ++k)
+        s.prints.push_back(at + "A.value.table[" + std::to_string(k) + "]");
+    for (const char *v : {"G1", "G2", "X"})
+        s.prints.push_back(at + v + ".value");
+    for (int k = 0; k < 4; ++k)
+        s.prints.push_back(at + "M.value.table[" + std::to_string(k / 2) + "][" + std::to_string(k % 2) + "]");
+    s.prints.push_back("s:" + at + "S.value.table[0]");
+    s.prints.push_back("s:" + at + "S.value.table[1]");
+    s.prints.push_back("s:" + at + "T.value");
+    s.prints.push_back("div0_count");
+    RunResult r = runProgram(s);
+    ASSERT_TRUE(r.compiled) << joinedMessages(r);
+    std::string got;
+    for (auto &v : r.values)
+        got += (got.empty() ? "" : " ") + v;
+    if (c.values)
+        EXPECT_EQ(got, c.values) << r.buildLog;
+    else // an instance has no spare: only the report is certain
+        EXPECT_EQ(r.values.back(), "1") << got;
+}
+
+INSTANTIATE_TEST_SUITE_P(RunTime, IndexFaults, ::testing::ValuesIn(kFaultCases),
+    [](const ::testing::TestParamInfo<FaultCase> &i) { return std::string(i.param.name); });

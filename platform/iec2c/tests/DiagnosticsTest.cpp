@@ -360,6 +360,56 @@ TEST(Diagnostics, HostileBytesAreReported)
     }
 }
 
+// Characters that start no token: one message for each run of them, which
+// never quotes a part of a character; a file gives at most 100 messages and
+// says how many more there were.
+TEST(Diagnostics, RunsOfBadCharactersGiveOneMessageEach)
+{
+    std::string accents;
+    for (int i = 0; i < 300000; ++i)
+        accents += "\xC3\xA9";
+    const struct
+    {
+        std::string body;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"x := 1 ?! ;\n", {"/b/plc.st:3: error: unexpected characters '?!'"}},
+        {"x := 1; $\n", {"/b/plc.st:3: error: unexpected character '$'"}},
+        {"x\xC3\xA9 := 1;\n", {"/b/plc.st:3: error: unexpected character '\xC3\xA9'"}},
+        {accents + "\n", {"/b/plc.st:3: error: unexpected characters: 600000 bytes of text that is no name, number or "
+                           "operator"}},
+        {"x := 1; \xFF\xFE\xC3 ;\n",
+            {"/b/plc.st:3: error: unexpected characters: 3 bytes that are not valid UTF-8"}},
+        {"x := 1; \x01\x02\n", {"/b/plc.st:3: error: unexpected characters: 2 bytes of text that is no name, number "
+                                  "or operator"}},
+        // a run ends at an operator or a space: each run its message
+        {"x := 1 ?(2); \xC3\xA9 \xC3\xBC;\n",
+            {"/b/plc.st:3: error: unexpected character '?'", "/b/plc.st:3: error: unexpected character '\xC3\xA9'",
+                "/b/plc.st:3: error: unexpected character '\xC3\xBC'"}},
+    };
+    for (auto &c : cases) {
+        TextOutput out;
+        CompileResult r
+            = compileText("/b/plc.st", "PROGRAM main\nVAR x : INT; END_VAR\n" + c.body + "END_PROGRAM\n" + kConfig, {}, out);
+        EXPECT_FALSE(r.ok);
+        std::vector<std::string> got;
+        for (auto &m : r.messages)
+            if (m.find("unexpected") != std::string::npos)
+                got.push_back(m);
+        EXPECT_EQ(got, c.want) << c.body.substr(0, 40);
+    }
+    // one bad character on each of 5 000 lines
+    std::string lines;
+    for (int i = 0; i < 5000; ++i)
+        lines += "x := 1; \xC3\xA9\n";
+    TextOutput out;
+    CompileResult r = compileText("/b/plc.st", "PROGRAM main\nVAR x : INT; END_VAR\n" + lines + "END_PROGRAM\n" + kConfig, {}, out);
+    ASSERT_EQ(r.messages.size(), 101u);
+    EXPECT_EQ(r.messages[99], "/b/plc.st:102: error: unexpected character '\xC3\xA9'");
+    EXPECT_EQ(r.messages[100],
+        "/b/plc.st:103: error: 4900 more messages of this file from this line on are not shown (at most 100 a file)");
+}
+
 // A message quotes at most the start of a name, literal or address, however
 // long the program's word is; words of a usual length stay whole.
 TEST(Diagnostics, MessagesQuoteABoundedPrefixOfLongWords)

@@ -72,6 +72,7 @@ struct Val
     bool literal() const { return types::isLiteral(type); }
     long double lit = 0; // literal value when literal()
     bool litNeg = false;
+    bool typedLiteral = false; // a literal given the type of its place: lit and litNeg still hold its value
     std::string bitBase; // bit access x.3: the C lvalue of x
     TypePtr bitBaseType;
     int bit = -1;

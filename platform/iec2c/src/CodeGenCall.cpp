@@ -160,6 +160,7 @@ Val CodeGen::genUserFunctionCall(const Expr &e, const Pou &fn)
         }
     }
     std::map<std::string, std::string> argCode;
+    std::string caps;
     std::string en = "1", eno = "0";
     bool formal = false, positionalSeen = false;
     size_t posIndex = 0;
@@ -233,6 +234,11 @@ Val CodeGen::genUserFunctionCall(const Expr &e, const Pou &fn)
                 continue;
             assignable(a, pv->type, p.pos, "argument " + pv->name + " of " + fn.name, true);
             argCode[pv->name] = "&(" + a.code + ")";
+            // an output into a shorter STRING[n] is cut once the function has written it
+            Val written;
+            written.type = pv->type;
+            if (pv->section == VarSection::Output)
+                caps += capString(a.code, a.type, written);
         }
     }
     if (formal && positionalSeen)
@@ -255,6 +261,10 @@ Val CodeGen::genUserFunctionCall(const Expr &e, const Pou &fn)
     code += ")";
     Val v;
     v.type = m_scopes[&fn].find(fn.name)->type;
+    if (!caps.empty()) {
+        const std::string r = tmp();
+        code = "({ " + v.type->cname + " " + r + " = " + code + ";" + caps + " " + r + "; })";
+    }
     v.code = code;
     return v;
 }
@@ -449,9 +459,11 @@ Val CodeGen::genStdCall(const Expr &e, const std::vector<const StdFunction *> &c
                 return errorVal();
             args[i].code = litCode(args[i], g->second);
             args[i].type = g->second;
+            args[i].typedLiteral = true;
         } else if (args[i].literal() && types::isGenericName(declared[i])) {
             args[i].code = litCode(args[i], types::elementary("LINT"));
             args[i].type = types::elementary("LINT");
+            args[i].typedLiteral = true;
         }
     }
     TypePtr result;
@@ -633,6 +645,23 @@ std::string CodeGen::stdImpl(const StdFunction &f, const std::string &name, std:
     if (b == "CONCAT_DATE_TOD")
         return "((IEC_DT)((" + A(0) + ") + (" + A(1) + ") / 1000u))";
     if (b == "SHL" || b == "SHR" || b == "ROL" || b == "ROR") {
+        // a constant count within the width: the plain C shift, which is what the function gives for it
+        const int w = types::bits(t0);
+        const Val &n = args[1];
+        if (types::isBitString(t0) && (n.literal() || n.typedLiteral) && n.lit < (long double)w
+            && (!n.litNeg || n.lit == 0)) {
+            const int k = int(n.lit);
+            const std::string u = "(" + types::unsignedC(t0) + ")(" + A(0) + ")";
+            if (k == 0)
+                return A(0);
+            if (b == "SHL")
+                return "((" + t0->cname + ")(" + u + " << " + std::to_string(k) + "))";
+            if (b == "SHR")
+                return "((" + t0->cname + ")(" + u + " >> " + std::to_string(k) + "))";
+            const int l = b == "ROL" ? k : w - k, r = w - l;
+            return "((" + t0->cname + ")((" + u + " << " + std::to_string(l) + ") | (" + u + " >> " + std::to_string(r)
+                + ")))";
+        }
         std::string fn = b == "SHL" ? "shl" : b == "SHR" ? "shr" : b == "ROL" ? "rol" : "ror";
         return "__iec_" + fn + "_" + tn + "(" + A(0) + ", (long long)(" + A(1) + "))";
     }

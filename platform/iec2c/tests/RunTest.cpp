@@ -319,6 +319,33 @@ TEST(Run, UntypedLiteralsTakeTheirContextsType)
     });
 }
 
+// Shifts and rotations by a constant count give the standard's result at
+// every count (2nd ed. table 25: N bits shifted, zero filled; rotated circularly).
+TEST(Run, ShiftsByConstantCounts)
+{
+    runChecks({
+        {"SHL(WORD#16#8001, 0)", "WORD", "32769"},
+        {"SHL(WORD#16#8001, 1)", "WORD", "2"},
+        {"SHL(WORD#16#8001, 15)", "WORD", "32768"},
+        {"SHL(WORD#16#8001, 16)", "WORD", "0"},
+        {"SHL(WORD#16#8001, 40)", "WORD", "0"},
+        {"SHR(WORD#16#8001, 15)", "WORD", "1"},
+        {"SHR(WORD#16#8001, 16)", "WORD", "0"},
+        {"SHL(BYTE#16#81, 7)", "BYTE", "128"},
+        {"SHR(BYTE#16#81, 7)", "BYTE", "1"},
+        {"SHL(DWORD#1, 31)", "DWORD", "2147483648"},
+        {"SHR(LWORD#16#8000_0000_0000_0000, 63)", "LWORD", "1"},
+        {"SHL(LWORD#1, 64)", "LWORD", "0"},
+        {"ROL(BYTE#16#81, 1)", "BYTE", "3"},
+        {"ROR(BYTE#16#81, 1)", "BYTE", "192"},
+        {"ROL(BYTE#16#81, 0)", "BYTE", "129"},
+        {"ROL(BYTE#16#81, 9)", "BYTE", "3"},
+        {"ROL(WORD#16#8001, 15)", "WORD", "49152"},
+        {"ROR(DWORD#16#0000_0001, 4)", "DWORD", "268435456"},
+        {"ROL(LWORD#16#8000_0000_0000_0001, 1)", "LWORD", "3"},
+    });
+}
+
 // The time arithmetic of IEC 61131-3 (2nd ed. table 30) through ADD, SUB,
 // MUL and DIV, and the date-and-time conversions of the 3rd edition's table 22.
 TEST(Run, TimeArithmeticOfTheStandardsTable)

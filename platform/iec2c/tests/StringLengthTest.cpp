@@ -22,6 +22,12 @@ FUNCTION lenOf3 : INT
 VAR_INPUT s : STRING[3]; END_VAR
 lenOf3 := LEN(s);
 END_FUNCTION
+FUNCTION split : BOOL
+VAR_INPUT s : STRING; END_VAR
+VAR_OUTPUT head : STRING[4]; END_VAR
+head := s;
+split := TRUE;
+END_FUNCTION
 FUNCTION_BLOCK holder
 VAR_INPUT i : STRING[2]; END_VAR
 VAR_OUTPUT o : STRING[2]; whole : STRING; END_VAR
@@ -57,6 +63,8 @@ const LengthCase kCases[] = {
     {"a : STRING[2];", "a := first3('hello');", "a", "he"},
     {"", "", "INT_TO_STRING(lenOf3('abcdef'))", "3"},
     {"l : STRING := 'abcdefgh';", "", "INT_TO_STRING(lenOf3(s := l))", "3"},
+    {"a : STRING[2]; ok : BOOL;", "ok := split(s := 'abcdef', head => a);", "a", "ab"},
+    {"a : STRING[8]; ok : BOOL;", "ok := split(s := 'abcdef', head => a);", "a", "abcd"},
     // a block's inputs and outputs
     {"h : holder;", "h(i := 'abcdef');", "h.whole", "ab"},
     {"h : holder; l : STRING := 'klmn';", "h(i := l);", "h.whole", "kl"},

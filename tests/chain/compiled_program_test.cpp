@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,4 +88,122 @@ TEST(SimulatorCompiledProgram, LiveValuesOfACompiledProgram)
     modbus_free(ctx);
     sim.stop();
     std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+namespace {
+
+const char *const kLengthsAndIndexes = R"(PROGRAM main
+VAR
+  short : STRING[5] := 'abcdefgh';
+  one : STRING[1];
+  joined : STRING[4];
+  names : ARRAY[1..2] OF STRING[3];
+  k : DINT := 2;
+  a : ARRAY[1..3] OF INT := [1, 2, 3];
+  g : INT := 7;
+END_VAR
+one := 'xy';
+joined := CONCAT(short, 'XYZ');
+names[k] := 'pqrs';
+a[k] := 99;
+END_PROGRAM
+CONFIGURATION Config0
+  RESOURCE Res0 ON PLC
+    TASK cyc(INTERVAL := T#10ms, PRIORITY := 1);
+    PROGRAM instance0 WITH cyc : main;
+  END_RESOURCE
+END_CONFIGURATION
+)";
+
+// A STRING variable as the controller holds it: its length byte, then its characters.
+std::string asString(const Bytes &b)
+{
+    return b.empty() ? "?" : std::string(b.begin() + 1, b.begin() + 1 + long(std::min<size_t>(b[0], b.size() - 1)));
+}
+
+// Each variable in a request of its own: a frame holds one STRING's 127 bytes, not five.
+bool readEach(OnlineClient &c, const std::vector<uint32_t> &indices, std::vector<Bytes> &values)
+{
+    values.clear();
+    for (uint32_t i : indices) {
+        std::vector<Bytes> one;
+        if (!readVariables(c, {i}, one))
+            return false;
+        values.push_back(one[0]);
+    }
+    return true;
+}
+
+} // namespace
+
+// Read online as the IDE reads them: a STRING[n] holds at most n characters
+// (IEC 61131-3, 2.3.1); an index outside its array, set online, stops the
+// controller with the program fault alarm and writes no element.
+TEST(SimulatorCompiledProgram, DeclaredLengthsAndIndexFaultsOnline)
+{
+    ASSERT_TRUE(haveBuildChain()) << "the build chain is not in the program folder";
+    const std::string folder = testfolders::makeTempFolder("kordacomm-lengths");
+    ASSERT_FALSE(folder.empty());
+    {
+        std::ofstream(folder + "/source.st") << kLengthsAndIndexes;
+    }
+    std::string log;
+    ASSERT_TRUE(buildSimulatorProgram(folder, folder + "/source.st", log)) << log;
+    const std::string csv = folder + "/VARIABLES.csv";
+    std::vector<uint32_t> indices;
+    // the debug table holds the elements, not the arrays' own lines
+    const int arrays[] = {debugIndex(csv, "CONFIG0.RES0.INSTANCE0.NAMES"), debugIndex(csv, "CONFIG0.RES0.INSTANCE0.A")};
+    for (const char *name : {"SHORT", "ONE", "JOINED", "NAMES[1]", "NAMES[2]", "K", "A[1]", "A[2]", "A[3]", "G"}) {
+        const int i = debugIndex(csv, std::string("CONFIG0.RES0.INSTANCE0.") + name);
+        ASSERT_GE(i, 0) << name;
+        indices.push_back(
+            uint32_t(i - int(std::count_if(std::begin(arrays), std::end(arrays), [i](int a) { return a < i; }))));
+    }
+
+    const int port = freePort();
+    HeadlessHost sim;
+    ASSERT_TRUE(sim.start(std::string(NOXA_DIST_DIR) + "/simulation/noxa1", folder, port));
+    OnlineClient c;
+    ASSERT_TRUE(eventually([&] { return c.connectTo(port); }));
+    modbus_t *ctx = modbus_new_tcp("127.0.0.1", port);
+    const std::unique_ptr<modbus_t, void (*)(modbus_t *)> closing(ctx, [](modbus_t *m) {
+        modbus_close(m);
+        modbus_free(m);
+    });
+    ASSERT_EQ(modbus_connect(ctx), 0);
+    uint16_t alarm = 0, state = 0;
+    EXPECT_TRUE(eventually([&] { return modbus_read_registers(ctx, 10801, 1, &alarm) == 1 && alarm == 30; }));
+    ASSERT_TRUE(sendFile(c, 1, flashimage::programImage({{'a', pattern(32)}}))) << sim.output();
+
+    std::vector<Bytes> v;
+    ASSERT_TRUE(eventually([&] { return readEach(c, indices, v) && asString(v[1]) == "x"; })) << sim.output();
+
+    EXPECT_EQ(asString(v[0]), "abcde");
+    EXPECT_EQ(asString(v[2]), "abcd");
+    EXPECT_EQ(asString(v[3]), "");
+    EXPECT_EQ(asString(v[4]), "pqr");
+    EXPECT_EQ(asInt(v[7]), 99);
+    EXPECT_EQ(modbus_read_registers(ctx, 10800, 1, &state), 1);
+    EXPECT_EQ(state, 1);
+
+    // k := 10: a[k] and names[k] lie outside their arrays
+    Bytes write = le32(indices[5]);
+    write.insert(write.end(), {4, 4, 0});
+    write.insert(write.end(), {10, 0, 0, 0});
+    Bytes reply;
+    ASSERT_TRUE(c.command(15, write, reply));
+    EXPECT_EQ(reply.at(2), 0);
+    EXPECT_TRUE(eventually([&] { return modbus_read_registers(ctx, 10801, 1, &alarm) == 1 && alarm == 38; }))
+        << alarm << "\n"
+        << sim.output();
+    EXPECT_TRUE(eventually([&] { return modbus_read_registers(ctx, 10800, 1, &state) == 1 && state != 1; }));
+    ASSERT_TRUE(readEach(c, indices, v));
+    EXPECT_EQ(asInt(v[5]), 10);
+    EXPECT_EQ(asInt(v[6]), 1);
+    EXPECT_EQ(asInt(v[7]), 99);
+    EXPECT_EQ(asInt(v[8]), 3);
+    EXPECT_EQ(asInt(v[9]), 7);
+    EXPECT_EQ(asString(v[3]), "");
+    EXPECT_EQ(asString(v[4]), "pqr");
+    sim.stop();
 }

@@ -46,8 +46,8 @@ std::string CodeGen::timeOperation(const std::string &name, const TypePtr &a, co
 // date of a date and time
 Val CodeGen::genDateSplit(const Expr &e, bool toTod)
 {
-    const Expr::Param *in = e.params.size() == 1 && !e.params[0].output
-            && (e.params[0].name.empty() || e.params[0].name == "IN")
+    const Expr::Param *in
+        = e.params.size() == 1 && !e.params[0].output && (e.params[0].name.empty() || e.params[0].name == "IN")
         ? &e.params[0]
         : nullptr;
     if (!in || !in->value) {

@@ -235,8 +235,8 @@ void CodeGen::genStmtBody(const Stmt &s, int indent)
             }
             // a checked index is found once for the whole call
             const std::string p = tmp();
-            os << ind(indent) << "{\n" << ind(indent + 1) << inst.type->cname << " *" << p << " = &(" << inst.code
-               << ");\n";
+            os << ind(indent) << "{\n"
+               << ind(indent + 1) << inst.type->cname << " *" << p << " = &(" << inst.code << ");\n";
             inst.code = "(*" + p + ")";
             genFbCall(call, inst, indent + 1);
             os << ind(indent) << "}\n";

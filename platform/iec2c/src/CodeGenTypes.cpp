@@ -437,8 +437,10 @@ void CodeGen::declareTypes()
         } else if (td.type->kind == TypeExpr::Enum) {
             t->values = td.type->values;
             for (size_t i = 0; i < t->values.size(); ++i)
-                if (std::find(t->values.begin(), t->values.begin() + long(i), t->values[i]) != t->values.begin() + long(i))
-                    m_diag.error(td.type->pos, "enumeration '" + td.name + "' has the value '" + t->values[i] + "' twice");
+                if (std::find(t->values.begin(), t->values.begin() + long(i), t->values[i])
+                    != t->values.begin() + long(i))
+                    m_diag.error(
+                        td.type->pos, "enumeration '" + td.name + "' has the value '" + t->values[i] + "' twice");
             numberEnumValues(td, *t);
             for (size_t i = 0; i < t->values.size(); ++i)
                 m_enumValues[t->values[i]].push_back({t, int(i)});

@@ -558,8 +558,7 @@ const FaultCase kFaultCases[] = {
     {"offsetInside", "k := 4; a[k - 1] := 9;", "1 2 9 7 7 5 10 11 12 13 ab cd q 0"},
     {"typeEnd", "k := -32768; a[k] := 4; k := 32767; x := a[k];", "1 2 3 7 7 0 10 11 12 13 ab cd q 2"},
     {"firstDimension", "k := 2; m[k, 1] := 5;", "1 2 3 7 7 5 10 11 12 13 ab cd q 1"},
-    {"secondDimension", "k := 3; x := DINT_TO_INT(m[1, k]); m[0, k - 1] := 20;",
-        "1 2 3 7 7 0 10 20 12 13 ab cd q 1"},
+    {"secondDimension", "k := 3; x := DINT_TO_INT(m[1, k]); m[0, k - 1] := 20;", "1 2 3 7 7 0 10 20 12 13 ab cd q 1"},
     {"stringElements", "k := 3; s[k] := 'xyz'; t := s[k];", "1 2 3 7 7 5 10 11 12 13 ab cd  2"},
     {"structureMembers", "k := -1; p[k].y := 4; x := p[k].y; p[k + 2].y := 8; x := x + p[1].y;",
         "1 2 3 7 7 8 10 11 12 13 ab cd q 2"},
@@ -579,11 +578,12 @@ TEST_P(IndexFaults, TouchNoOtherElementAndAreReported)
 {
     const FaultCase &c = GetParam();
     ProgramRun s;
-    s.st = withConfig(std::string("TYPE Pt : STRUCT x : INT; y : INT; END_STRUCT; END_TYPE\n"
-                                  "PROGRAM main\nVAR g1 : INT := 7; a : ARRAY[1..3] OF INT := [1, 2, 3]; g2 : INT := 7;\n"
-                                  "  k, x : INT := 5; m : ARRAY[0..1, 1..2] OF DINT := [10, 11, 12, 13];\n"
-                                  "  s : ARRAY[1..2] OF STRING[4] := ['ab', 'cd']; t : STRING := 'q';\n"
-                                  "  p : ARRAY[1..2] OF Pt; b : ARRAY[1..2] OF TON; END_VAR\n")
+    s.st = withConfig(
+        std::string("TYPE Pt : STRUCT x : INT; y : INT; END_STRUCT; END_TYPE\n"
+                    "PROGRAM main\nVAR g1 : INT := 7; a : ARRAY[1..3] OF INT := [1, 2, 3]; g2 : INT := 7;\n"
+                    "  k, x : INT := 5; m : ARRAY[0..1, 1..2] OF DINT := [10, 11, 12, 13];\n"
+                    "  s : ARRAY[1..2] OF STRING[4] := ['ab', 'cd']; t : STRING := 'q';\n"
+                    "  p : ARRAY[1..2] OF Pt; b : ARRAY[1..2] OF TON; END_VAR\n")
         + c.body + "\nEND_PROGRAM\n");
     const std::string at = "RES0__INSTANCE0.";
     for (int k = 0; k < 3; ++k)

@@ -371,8 +371,7 @@ TEST(Run, TimeArithmeticOfTheStandardsTable)
         {"DATE_AND_TIME_TO_TIME_OF_DAY(IN := DT#2026-12-19-00:00:01)", "TOD", "1000"},
         {"DT_TO_DATE(DT#2026-12-19-17:30:15) = D#2026-12-19", "BOOL", "1"},
         {"DATE_AND_TIME_TO_DATE(DT#2026-12-19-23:59:59) = D#2026-12-19", "BOOL", "1"},
-        {"CONCAT_DATE_TOD(DT_TO_DATE(DT#2026-12-19-17:30:15), TOD#08:00:00) = DT#2026-12-19-08:00:00", "BOOL",
-            "1"},
+        {"CONCAT_DATE_TOD(DT_TO_DATE(DT#2026-12-19-17:30:15), TOD#08:00:00) = DT#2026-12-19-08:00:00", "BOOL", "1"},
     });
 }
 

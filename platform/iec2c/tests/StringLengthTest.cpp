@@ -77,8 +77,7 @@ const LengthCase kCases[] = {
     {"r : Named;", "", "r.name", "abcd"},
     {"r : Named;", "r.name := 'qwertyu';", "r.name", "qwer"},
     {"t : ARRAY[1..2] OF STRING[2] := ['abc', 'de'];", "", "t[1]", "ab"},
-    {"t : ARRAY[1..2] OF STRING[2] := ['abc', 'de']; k : INT := 2;", "t[k] := CONCAT(t[k], 'fg');", "t[k]",
-        "de"},
+    {"t : ARRAY[1..2] OF STRING[2] := ['abc', 'de']; k : INT := 2;", "t[k] := CONCAT(t[k], 'fg');", "t[k]", "de"},
     {"t : ARRAY[0..1] OF Named;", "t[1].name := 'abcdefgh';", "t[1].name", "abcd"},
     // a global
     {"END_VAR\nVAR_EXTERNAL g : STRING[3];", "", "g", "hel"},
@@ -110,6 +109,6 @@ TEST(StringLength, EveryStoreKeepsAtMostTheDeclaredLength)
     ASSERT_TRUE(r.compiled) << joinedMessages(r);
     ASSERT_EQ(r.values.size(), n) << r.buildLog;
     for (size_t i = 0; i < n; ++i)
-        EXPECT_EQ(r.values[i], kCases[i].want) << kCases[i].decls << " | " << kCases[i].statements << " | "
-                                               << kCases[i].value;
+        EXPECT_EQ(r.values[i], kCases[i].want)
+            << kCases[i].decls << " | " << kCases[i].statements << " | " << kCases[i].value;
 }

@@ -274,7 +274,6 @@ private:
     Val genUserFunctionCall(const Expr &e, const Pou &fn);
     Val genStdCall(const Expr &e, const std::vector<const StdFunction *> &cands, const TypePtr &expected);
     Val genBuiltin(const Expr &e, bool &handled);
-    Val genDateSplit(const Expr &e, bool toTod);
     static std::string timeOperation(const std::string &name, const TypePtr &a, const TypePtr &b);
     std::string stdImpl(const StdFunction &f, const std::string &name, std::vector<Val> &args, const TypePtr &result,
         const SrcPos &pos, bool &ok);

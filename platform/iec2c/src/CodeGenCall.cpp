@@ -14,7 +14,7 @@ const std::set<std::string> &implementedBases()
         "ADD_TOD_TIME", "ADD_DT_TIME", "SUB_TIME", "SUB_DATE_DATE", "SUB_TOD_TIME", "SUB_TOD_TOD", "SUB_DT_TIME",
         "SUB_DT_DT", "MUL_TIME", "DIV_TIME", "CONCAT_DATE_TOD", "SHL", "SHR", "ROR", "ROL", "AND", "OR", "XOR", "NOT",
         "SEL", "MAX", "MIN", "LIMIT", "MUX", "GT", "GE", "EQ", "LT", "LE", "NE", "LEN", "LEFT", "RIGHT", "MID",
-        "CONCAT", "INSERT", "DELETE", "REPLACE", "FIND"};
+        "CONCAT", "INSERT", "DELETE", "REPLACE", "FIND", "DT_TO_TOD", "DT_TO_DATE"};
     return s;
 }
 } // namespace
@@ -42,47 +42,12 @@ std::string CodeGen::timeOperation(const std::string &name, const TypePtr &a, co
     return "";
 }
 
-// DT_TO_TOD and DT_TO_DATE (and their long names): the time of day and the
-// date of a date and time
-Val CodeGen::genDateSplit(const Expr &e, bool toTod)
-{
-    const Expr::Param *in
-        = e.params.size() == 1 && !e.params[0].output && (e.params[0].name.empty() || e.params[0].name == "IN")
-        ? &e.params[0]
-        : nullptr;
-    if (!in || !in->value) {
-        m_diag.error(e.pos, e.name + " takes one input, IN");
-        for (auto &p : e.params)
-            if (p.value)
-                genExpr(*p.value);
-        return errorVal();
-    }
-    Val a = genExpr(*in->value);
-    if (a.type->kind == Type::Error)
-        return errorVal();
-    const std::string dt = convertTo(a, types::elementary("DT"), in->pos, "the input of " + e.name);
-    Val v;
-    v.type = types::elementary(toTod ? "TOD" : "DATE");
-    // DT and DATE count seconds, TOD milliseconds
-    if (toTod) {
-        v.code = "((IEC_TOD)(((uint32_t)(" + dt + ") % 86400u) * 1000u))";
-    } else {
-        const std::string t = tmp();
-        v.code = "({ uint32_t " + t + " = (uint32_t)(" + dt + "); (IEC_DATE)(" + t + " - " + t + " % 86400u); })";
-    }
-    return v;
-}
-
 Val CodeGen::genCall(const Expr &e, const TypePtr &expected)
 {
     if (!e.args.empty()) {
         m_diag.error(e.pos, "a function block instance can only be called as a statement");
         return errorVal();
     }
-    if (e.name == "DT_TO_TOD" || e.name == "DATE_AND_TIME_TO_TIME_OF_DAY")
-        return genDateSplit(e, true);
-    if (e.name == "DT_TO_DATE" || e.name == "DATE_AND_TIME_TO_DATE")
-        return genDateSplit(e, false);
     bool handled = false;
     Val b = genBuiltin(e, handled);
     if (handled)
@@ -641,6 +606,13 @@ std::string CodeGen::stdImpl(const StdFunction &f, const std::string &name, std:
         if (b == "MUL_TIME")
             return "((IEC_TIME)((uint64_t)(int64_t)(" + A(0) + ") * (uint64_t)(int64_t)(" + A(1) + ")))";
         return "((IEC_TIME)__iec_div_LINT((IEC_LINT)(" + A(0) + "), (IEC_LINT)(" + A(1) + ")))";
+    }
+    // DT and DATE count seconds, TOD milliseconds
+    if (b == "DT_TO_TOD")
+        return "((IEC_TOD)(((uint32_t)(" + A(0) + ") % 86400u) * 1000u))";
+    if (b == "DT_TO_DATE") {
+        const std::string t = tmp();
+        return "({ uint32_t " + t + " = (uint32_t)(" + A(0) + "); (IEC_DATE)(" + t + " - " + t + " % 86400u); })";
     }
     if (b == "CONCAT_DATE_TOD")
         return "((IEC_DT)((" + A(0) + ") + (" + A(1) + ") / 1000u))";

@@ -210,7 +210,7 @@ bool CodeGen::assignable(const Val &v, const TypePtr &to, const SrcPos &pos, con
     if (types::same(v.type, to))
         return true;
     if (report)
-        m_diag.error(pos, "type mismatch in " + what + ": " + v.type->name + " is not " + to->name);
+        m_diag.error(pos, "type mismatch in " + what + ": " + types::spelled(v.type) + " is not " + types::spelled(to));
     return false;
 }
 

@@ -156,6 +156,17 @@ bool isBool(const TypePtr &t) { return isElem(t, "BOOL"); }
 bool isBit(const TypePtr &t) { return isBool(t) || isBitString(t); }
 bool isString(const TypePtr &t) { return isElem(t, "STRING"); }
 int stringMax(const TypePtr &t) { return isString(t) && t->strMax > 0 ? t->strMax : 126; }
+
+std::string spelled(const TypePtr &t)
+{
+    if (!t)
+        return {};
+    if (isString(t) && t->strMax > 0)
+        return "STRING[" + std::to_string(t->strMax) + "]";
+    if (t->kind == Type::Array && t->elem && t->name.size() > t->elem->name.size())
+        return t->name.substr(0, t->name.size() - t->elem->name.size()) + spelled(t->elem);
+    return t->name;
+}
 bool isTime(const TypePtr &t) { return isElem(t, "TIME"); }
 bool isDateLike(const TypePtr &t) { return isElem(t, "DATE") || isElem(t, "TOD") || isElem(t, "DT"); }
 bool isLiteral(const TypePtr &t) { return t && (t->kind == Type::LitInt || t->kind == Type::LitReal); }

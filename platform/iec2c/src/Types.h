@@ -66,6 +66,8 @@ bool isBool(const TypePtr &t);
 bool isBit(const TypePtr &t); // BOOL and bit strings
 bool isString(const TypePtr &t);
 int stringMax(const TypePtr &t); // the characters a STRING type keeps (126 unless it declares fewer)
+// the name with the declared lengths of strings, for messages: ARRAY[1..2] OF STRING[3]
+std::string spelled(const TypePtr &t);
 bool isTime(const TypePtr &t);
 bool isDateLike(const TypePtr &t); // DATE, TOD, DT
 bool isLiteral(const TypePtr &t);

@@ -155,6 +155,10 @@ const ErrorCase kCases[] = {
     {"stringLengthOfAnInput",
         "FUNCTION_BLOCK fb\nVAR_INPUT\n  s : STRING[-1];\nEND_VAR\nEND_FUNCTION_BLOCK\nPROGRAM main\nEND_PROGRAM\n", 3,
         "the length of a STRING must be 1 to 126, not -1"},
+    {"arrayOfShorterStrings",
+        "FUNCTION_BLOCK fb\nVAR_IN_OUT t : ARRAY[1..2] OF STRING; END_VAR\nEND_FUNCTION_BLOCK\nPROGRAM main\n"
+        "VAR f : fb; u : ARRAY[1..2] OF STRING[3]; END_VAR\nf(t := u);\nEND_PROGRAM\n",
+        6, "ARRAY[1..2] OF STRING[3] is not ARRAY[1..2] OF STRING"},
     {"constantIndexOfTheSecondDimension",
         "PROGRAM main\nVAR a : ARRAY[1..3, 0..1] OF INT; x : INT; END_VAR\nx := a[1, 1];\nx := a[3, 2];\nEND_PROGRAM\n", 4,
         "index 2 is outside the range 0..1"},

@@ -369,6 +369,7 @@ TEST(Run, TimeArithmeticOfTheStandardsTable)
         {"DT_TO_TOD(SUB(DT#2026-12-19-10:00:00, T#2m))", "TOD", "35880000"},
         {"DT_TO_TOD(DT#2026-12-19-17:30:15)", "TOD", "63015000"},
         {"DATE_AND_TIME_TO_TIME_OF_DAY(IN := DT#2026-12-19-00:00:01)", "TOD", "1000"},
+        {"DT_TO_TOD(EN := TRUE, IN := DT#2026-12-19-00:01:00)", "TOD", "60000"},
         {"DT_TO_DATE(DT#2026-12-19-17:30:15) = D#2026-12-19", "BOOL", "1"},
         {"DATE_AND_TIME_TO_DATE(DT#2026-12-19-23:59:59) = D#2026-12-19", "BOOL", "1"},
         {"CONCAT_DATE_TOD(DT_TO_DATE(DT#2026-12-19-17:30:15), TOD#08:00:00) = DT#2026-12-19-08:00:00", "BOOL", "1"},

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +37,39 @@ int32_t asInt(const Bytes &b)
     return v;
 }
 
+// The headless host on a built program folder with the program downloaded:
+// the link open and a Modbus client beside it, both closed at the end.
+struct DownloadedProgram
+{
+    HeadlessHost sim;
+    OnlineClient c;
+    modbus_t *ctx = nullptr;
+    void start(const std::string &folder)
+    {
+        const int port = freePort();
+        ASSERT_TRUE(sim.start(std::string(NOXA_DIST_DIR) + "/simulation/noxa1", folder, port));
+        ASSERT_TRUE(eventually([&] { return c.connectTo(port); }));
+        ctx = modbus_new_tcp("127.0.0.1", port);
+        ASSERT_EQ(modbus_connect(ctx), 0);
+        // the empty flash's alarm: the start-up load has ended
+        EXPECT_TRUE(eventually([&] { return registerValue(10801) == 30; }));
+        ASSERT_TRUE(sendFile(c, 1, flashimage::programImage({{'a', pattern(32)}}))) << sim.output();
+    }
+    uint16_t registerValue(int address)
+    {
+        uint16_t v = 0xFFFF;
+        return modbus_read_registers(ctx, address, 1, &v) == 1 ? v : 0xFFFF;
+    }
+    ~DownloadedProgram()
+    {
+        if (ctx) {
+            modbus_close(ctx);
+            modbus_free(ctx);
+        }
+        sim.stop();
+    }
+};
+
 } // namespace
 
 // A Structured Text program through iec2c, Tabwright and gcc, downloaded and watched online.
@@ -54,23 +86,14 @@ TEST(SimulatorCompiledProgram, LiveValuesOfACompiledProgram)
     ASSERT_GE(total, 0);
     ASSERT_GE(step, 0);
 
-    const int port = freePort();
-    HeadlessHost sim;
-    ASSERT_TRUE(sim.start(std::string(NOXA_DIST_DIR) + "/simulation/noxa1", folder, port));
-    OnlineClient c;
-    ASSERT_TRUE(eventually([&] { return c.connectTo(port); }));
-    modbus_t *ctx = modbus_new_tcp("127.0.0.1", port);
-    ASSERT_EQ(modbus_connect(ctx), 0);
-    uint16_t alarm = 0;
-    EXPECT_TRUE(eventually([&] { return modbus_read_registers(ctx, 10801, 1, &alarm) == 1 && alarm == 30; }));
-    ASSERT_TRUE(sendFile(c, 1, flashimage::programImage({{'a', pattern(32)}}))) << sim.output();
+    DownloadedProgram p;
+    ASSERT_NO_FATAL_FAILURE(p.start(folder));
+    OnlineClient &c = p.c;
 
     std::vector<Bytes> v;
     ASSERT_TRUE(eventually([&] { return readVariables(c, {uint32_t(total)}, v) && asInt(v[0]) > 10; }))
-        << sim.output();
-    uint16_t state = 0;
-    EXPECT_EQ(modbus_read_registers(ctx, 10800, 1, &state), 1);
-    EXPECT_EQ(state, 1);
+        << p.sim.output();
+    EXPECT_EQ(p.registerValue(10800), 1);
     // Step size 1000 (a DINT): the total moves by thousands from now on.
     Bytes write = le32(uint32_t(step));
     write.insert(write.end(), {4, 4, 0});
@@ -84,9 +107,7 @@ TEST(SimulatorCompiledProgram, LiveValuesOfACompiledProgram)
     // Task times of the program's one task.
     ASSERT_TRUE(c.command(5, {0, 5}, reply));
     EXPECT_EQ(reply.at(2), 1);
-    modbus_close(ctx);
-    modbus_free(ctx);
-    sim.stop();
+    p.sim.stop();
     std::system(("rm -rf '" + folder + "'").c_str());
 }
 
@@ -160,31 +181,19 @@ TEST(SimulatorCompiledProgram, DeclaredLengthsAndIndexFaultsOnline)
             uint32_t(i - int(std::count_if(std::begin(arrays), std::end(arrays), [i](int a) { return a < i; }))));
     }
 
-    const int port = freePort();
-    HeadlessHost sim;
-    ASSERT_TRUE(sim.start(std::string(NOXA_DIST_DIR) + "/simulation/noxa1", folder, port));
-    OnlineClient c;
-    ASSERT_TRUE(eventually([&] { return c.connectTo(port); }));
-    modbus_t *ctx = modbus_new_tcp("127.0.0.1", port);
-    const std::unique_ptr<modbus_t, void (*)(modbus_t *)> closing(ctx, [](modbus_t *m) {
-        modbus_close(m);
-        modbus_free(m);
-    });
-    ASSERT_EQ(modbus_connect(ctx), 0);
-    uint16_t alarm = 0, state = 0;
-    EXPECT_TRUE(eventually([&] { return modbus_read_registers(ctx, 10801, 1, &alarm) == 1 && alarm == 30; }));
-    ASSERT_TRUE(sendFile(c, 1, flashimage::programImage({{'a', pattern(32)}}))) << sim.output();
+    DownloadedProgram p;
+    ASSERT_NO_FATAL_FAILURE(p.start(folder));
+    OnlineClient &c = p.c;
 
     std::vector<Bytes> v;
-    ASSERT_TRUE(eventually([&] { return readEach(c, indices, v) && asString(v[1]) == "x"; })) << sim.output();
+    ASSERT_TRUE(eventually([&] { return readEach(c, indices, v) && asString(v[1]) == "x"; })) << p.sim.output();
 
     EXPECT_EQ(asString(v[0]), "abcde");
     EXPECT_EQ(asString(v[2]), "abcd");
     EXPECT_EQ(asString(v[3]), "");
     EXPECT_EQ(asString(v[4]), "pqr");
     EXPECT_EQ(asInt(v[7]), 99);
-    EXPECT_EQ(modbus_read_registers(ctx, 10800, 1, &state), 1);
-    EXPECT_EQ(state, 1);
+    EXPECT_EQ(p.registerValue(10800), 1);
 
     // k := 10: a[k] and names[k] lie outside their arrays
     Bytes write = le32(indices[5]);
@@ -193,10 +202,8 @@ TEST(SimulatorCompiledProgram, DeclaredLengthsAndIndexFaultsOnline)
     Bytes reply;
     ASSERT_TRUE(c.command(15, write, reply));
     EXPECT_EQ(reply.at(2), 0);
-    EXPECT_TRUE(eventually([&] { return modbus_read_registers(ctx, 10801, 1, &alarm) == 1 && alarm == 38; }))
-        << alarm << "\n"
-        << sim.output();
-    EXPECT_TRUE(eventually([&] { return modbus_read_registers(ctx, 10800, 1, &state) == 1 && state != 1; }));
+    EXPECT_TRUE(eventually([&] { return p.registerValue(10801) == 38; })) << p.sim.output();
+    EXPECT_TRUE(eventually([&] { return p.registerValue(10800) != 1; }));
     ASSERT_TRUE(readEach(c, indices, v));
     EXPECT_EQ(asInt(v[5]), 10);
     EXPECT_EQ(asInt(v[6]), 1);
@@ -205,5 +212,4 @@ TEST(SimulatorCompiledProgram, DeclaredLengthsAndIndexFaultsOnline)
     EXPECT_EQ(asInt(v[9]), 7);
     EXPECT_EQ(asString(v[3]), "");
     EXPECT_EQ(asString(v[4]), "pqr");
-    sim.stop();
 }

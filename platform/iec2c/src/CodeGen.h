@@ -301,6 +301,8 @@ private:
     // and the value cut (for stores that copy a value whole)
     std::string capString(const std::string &target, const TypePtr &to, const Val &value) const;
     std::string cutString(const std::string &code, const TypePtr &to, const Val &value) const;
+    // an in-out STRING parameter writes the variable itself: it must not take more than the variable holds
+    void checkInOutLength(const Val &arg, const TypePtr &param, const SrcPos &pos, const std::string &what);
     bool checkWritable(const Val &target, const SrcPos &pos);
 
     Unit &m_unit;

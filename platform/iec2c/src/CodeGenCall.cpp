@@ -146,6 +146,7 @@ Val CodeGen::genUserFunctionCall(const Expr &e, const Pou &fn)
                     continue;
                 }
                 assignable(a, pv->type, p.pos, "argument " + pv->name + " of " + fn.name, true);
+                checkInOutLength(a, pv->type, p.pos, "in-out parameter " + pv->name + " of " + fn.name);
                 argCode[pv->name] = "&(" + a.code + ")";
             } else {
                 argCode[pv->name]
@@ -198,6 +199,8 @@ Val CodeGen::genUserFunctionCall(const Expr &e, const Pou &fn)
             if (!checkWritable(a, p.pos))
                 continue;
             assignable(a, pv->type, p.pos, "argument " + pv->name + " of " + fn.name, true);
+            if (pv->section == VarSection::InOut)
+                checkInOutLength(a, pv->type, p.pos, "in-out parameter " + pv->name + " of " + fn.name);
             argCode[pv->name] = "&(" + a.code + ")";
             // an output into a shorter STRING[n] is cut once the function has written it
             Val written;

@@ -159,6 +159,14 @@ std::string CodeGen::cutString(const std::string &code, const TypePtr &to, const
     return "__iec_scut(" + code + ", " + std::to_string(types::stringMax(to)) + ")";
 }
 
+void CodeGen::checkInOutLength(const Val &arg, const TypePtr &param, const SrcPos &pos, const std::string &what)
+{
+    if (types::isString(arg.type) && types::isString(param)
+        && types::stringMax(arg.type) < types::stringMax(param))
+        m_diag.error(pos, what + " is a " + types::spelled(param) + ", longer than the " + types::spelled(arg.type)
+                + " given");
+}
+
 std::string CodeGen::litCode(const Val &v, const TypePtr &to)
 {
     if (types::isReal(to)) {

@@ -159,6 +159,7 @@ void CodeGen::genFbCall(const Expr &call, const Val &inst, int indent)
                 continue;
             }
             assignable(a, m->type, p.pos, "in-out parameter " + m->name, true);
+            checkInOutLength(a, m->type, p.pos, "in-out parameter " + m->name + " of " + inst.type->name);
             os << ind(indent) << member << ".value = &(" << a.code << ");\n";
         } else {
             Val a = genExpr(*p.value, m->type);

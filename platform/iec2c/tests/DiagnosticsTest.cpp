@@ -159,6 +159,14 @@ const ErrorCase kCases[] = {
         "FUNCTION_BLOCK fb\nVAR_IN_OUT t : ARRAY[1..2] OF STRING; END_VAR\nEND_FUNCTION_BLOCK\nPROGRAM main\n"
         "VAR f : fb; u : ARRAY[1..2] OF STRING[3]; END_VAR\nf(t := u);\nEND_PROGRAM\n",
         6, "ARRAY[1..2] OF STRING[3] is not ARRAY[1..2] OF STRING"},
+    {"inOutStringLongerThanTheVariable",
+        "FUNCTION_BLOCK fb\nVAR_IN_OUT t : STRING[10]; END_VAR\nt := 'abcdefghij';\nEND_FUNCTION_BLOCK\nPROGRAM main\n"
+        "VAR f : fb; u : STRING[3]; w : STRING[10]; END_VAR\nf(t := w);\nf(t := u);\nEND_PROGRAM\n",
+        8, "in-out parameter T of FB is a STRING[10], longer than the STRING[3] given"},
+    {"inOutStringOfAFunction",
+        "FUNCTION f : INT\nVAR_IN_OUT t : STRING; END_VAR\nf := 1;\nEND_FUNCTION\nPROGRAM main\n"
+        "VAR u : STRING[3]; x : INT; END_VAR\nx := f(u);\nEND_PROGRAM\n",
+        7, "in-out parameter T of F is a STRING, longer than the STRING[3] given"},
     {"constantIndexOfTheSecondDimension",
         "PROGRAM main\nVAR a : ARRAY[1..3, 0..1] OF INT; x : INT; END_VAR\nx := a[1, 1];\nx := a[3, 2];\nEND_PROGRAM\n", 4,
         "index 2 is outside the range 0..1"},

@@ -99,7 +99,7 @@ static inline void *__iec_resolve(uint32_t record)
 /* An array index out of range is a program fault: reported as the runtime
  * reports a division by zero. The access goes to a zeroed spare of the
  * element's size instead, so that no other element is read or written. */
-static inline __attribute__((noinline, cold)) void *__iec_index_fault(void *spare, size_t size)
+static __attribute__((noinline, cold, unused)) void *__iec_index_fault(void *spare, size_t size)
 {
     __iec_div0();
     memset(spare, 0, size);

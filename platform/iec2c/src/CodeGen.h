@@ -210,6 +210,7 @@ private:
     // configuration
     void emitConfiguration();
     void initGlobal(std::ostringstream &os, const Var &g);
+    void spareInits(std::ostringstream &os) const;
     void emitProgramsAndTasks(const Configuration &cfg);
     // a program instance of the configuration
     struct ProgramRef
@@ -258,6 +259,7 @@ private:
     // the values each index of the body being compiled can take (IndexRanges)
     std::unordered_map<const Expr *, std::pair<long long, long long>> m_indexRanges;
     std::set<std::string> m_spareTypes; // the C types of elements read through a checked index
+    std::map<std::string, const Pou *> m_spareInstances; // block types called through one, by C name
     void proveIndexes(const StmtList &body);
     std::string offsetIndex(const Expr &index, long long first);
 

@@ -639,7 +639,10 @@ Val CodeGen::genIndex(const Expr &e)
     // offsets not known to lie inside: each is checked, and an element out
     // of range is reported as a program fault and reads and writes a spare
     std::string checkedDecls, checks;
-    const bool spare = !types::holdsFunctionBlock(base.type->elem);
+    // an instance's spare is one of its type, initialised at start-up; an
+    // array of arrays of instances has none and keeps the nearest end
+    const TypePtr &elem = base.type->elem;
+    const bool spare = !types::holdsFunctionBlock(elem) || elem->kind == Type::FunctionBlock;
     for (size_t i = 0; i < n; ++i) {
         auto &d = base.type->dims[i];
         long long c;
@@ -681,10 +684,17 @@ Val CodeGen::genIndex(const Expr &e)
         }
     }
     if (!checks.empty()) {
-        const std::string &ec = base.type->elem->cname;
-        m_spareTypes.insert(ec);
-        code = "(*({ " + checkedDecls + "__builtin_expect(" + checks + ", 1) ? &" + code + " : (" + ec
-            + " *)__iec_index_fault(&__iec_spare__, sizeof(" + ec + ")); }))";
+        const std::string &ec = elem->cname;
+        std::string fault;
+        if (elem->kind == Type::FunctionBlock) {
+            m_spareInstances[ec] = elem->pou;
+            fault = "__iec_index_fault_in(&__iec_spare_" + ec + "__)";
+        } else {
+            m_spareTypes.insert(ec);
+            fault = "__iec_index_fault(&__iec_spare__, sizeof(" + ec + "))";
+        }
+        code = "(*({ " + checkedDecls + "__builtin_expect(" + checks + ", 1) ? &" + code + " : (" + ec + " *)" + fault
+            + "; }))";
     }
     Val v;
     v.type = base.type->elem;

@@ -230,7 +230,8 @@ void CodeGen::genStmtBody(const Stmt &s, int indent)
                 m_diag.error(s.pos, "only function block instances can be called this way");
                 return;
             }
-            if (inst.code.find("[__iec_idx(") == std::string::npos) {
+            if (inst.code.find("[__iec_idx(") == std::string::npos
+                && inst.code.find("__iec_index_fault") == std::string::npos) {
                 genFbCall(call, inst, indent);
                 return;
             }

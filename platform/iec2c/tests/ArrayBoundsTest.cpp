@@ -294,7 +294,7 @@ TEST_P(ProvedIndexes, OnlyThoseProvedGoUnclamped)
     CompileResult r = compileText("/b/plc.st", withConfig(c.pous), {}, out);
     ASSERT_TRUE(r.ok) << c.pous;
     int clamped = 0;
-    for (const char *check : {"__iec_idx(", "__iec_index_fault(&"})
+    for (const char *check : {"__iec_idx(", "__iec_index_fault(&", "__iec_index_fault_in(&"})
         for (size_t at = 0; (at = out.source.find(check, at)) != std::string::npos; ++at)
             ++clamped;
     EXPECT_EQ(clamped, c.clamped) << out.source;
@@ -565,7 +565,8 @@ const FaultCase kFaultCases[] = {
     {"indexOfAnIndex", "k := 3; x := a[a[k] + 1];", "1 2 3 7 7 0 10 11 12 13 ab cd q 1"},
     {"inAWhileLoop", "k := 0; WHILE k <= 4 DO a[k] := k * 10; k := k + 1; END_WHILE;",
         "10 20 30 7 7 5 10 11 12 13 ab cd q 2"},
-    {"blockInstances", "k := 5; b[k](IN := TRUE, PT := T#1s);", nullptr},
+    {"blockInstances", "k := 5; b[k](IN := TRUE, PT := T#1s); x := TIME_TO_INT(b[k].PT) + 1;",
+        "1 2 3 7 7 1001 10 11 12 13 ab cd q 2"},
 };
 
 class IndexFaults : public ::testing::TestWithParam<FaultCase>
@@ -596,15 +597,14 @@ TEST_P(IndexFaults, TouchNoOtherElementAndAreReported)
     s.prints.push_back("s:" + at + "S.value.table[1]");
     s.prints.push_back("s:" + at + "T.value");
     s.prints.push_back("div0_count");
+    // the instances inside stay as they were
+    s.prints.push_back("RES0__INSTANCE0.B.value.table[0].IN.fvalue + RES0__INSTANCE0.B.value.table[1].IN.fvalue");
     RunResult r = runProgram(s);
     ASSERT_TRUE(r.compiled) << joinedMessages(r);
     std::string got;
     for (auto &v : r.values)
         got += (got.empty() ? "" : " ") + v;
-    if (c.values)
-        EXPECT_EQ(got, c.values) << r.buildLog;
-    else // an instance has no spare: only the report is certain
-        EXPECT_EQ(r.values.back(), "1") << got;
+    EXPECT_EQ(got, c.values + std::string(" 0")) << r.buildLog;
 }
 
 INSTANTIATE_TEST_SUITE_P(RunTime, IndexFaults, ::testing::ValuesIn(kFaultCases),

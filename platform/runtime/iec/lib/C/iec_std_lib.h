@@ -106,8 +106,16 @@ static __attribute__((noinline, cold, unused)) void *__iec_index_fault(void *spa
     return spare;
 }
 
-/* an index into an array of block instances: out of range it is reported
- * and kept at the nearest end, as an instance has no spare */
+/* the same for an array of block instances: the spare is an instance of
+ * the type, started at start-up, that such calls keep */
+static __attribute__((noinline, cold, unused)) void *__iec_index_fault_in(void *spare)
+{
+    __iec_div0();
+    return spare;
+}
+
+/* an index into an array of arrays of block instances: out of range it is
+ * reported and kept at the nearest end */
 static inline long long __iec_idx(long long i, long long lo, long long hi)
 {
     /* inside the array: one compare, the offset seen unsigned */

@@ -2,7 +2,8 @@
 // cycle, on programs typical of PLC work: integer and REAL arithmetic,
 // array loops, 50 TON, CTU and R_TRIG instances, string handling, an
 // insertion sort in WHILE and REPEAT loops with computed indexes (its inner
-// loop once with both tests in its condition, once leaving by EXIT). Each
+// loop once with both tests in its condition, once leaving by EXIT), a CRC-16
+// over an ARRAY OF BYTE with SHL and XOR in a WHILE left by EXIT. Each
 // program and its C twin (the floor) are built by gcc with the same flags,
 // each in two translation units (the program, the loop that runs it), run for
 // the same number of cycles against the same simulated tick, and must print
@@ -193,6 +194,28 @@ const Case kCases[] = {
               "                --j;\n            } else {\n                break;\n            }\n        }\n"
             + kSortTailC,
         kSortPrints},
+    // a CRC-16 as users write it for Modbus RTU checks: bits shifted by SHL, the bytes by a WHILE left by EXIT
+    {"crc16", 50000,
+        "PROGRAM main\nVAR buf : ARRAY[0..63] OF BYTE; crc : WORD; i, bit : INT; s : UDINT; END_VAR\n"
+        "FOR i := 0 TO 63 DO buf[i] := INT_TO_BYTE(i) XOR WORD_TO_BYTE(crc); END_FOR;\n"
+        "crc := 16#FFFF;\ni := 0;\nWHILE TRUE DO\n  IF i >= 64 THEN EXIT; END_IF;\n"
+        "  crc := crc XOR SHL(BYTE_TO_WORD(buf[i]), 8);\n  bit := 0;\n  WHILE bit < 8 DO\n"
+        "    IF (crc AND 16#8000) <> 0 THEN crc := SHL(crc, 1) XOR 16#1021; ELSE crc := SHL(crc, 1); END_IF;\n"
+        "    bit := bit + 1;\n  END_WHILE;\n  i := i + 1;\nEND_WHILE;\n"
+        "s := s + WORD_TO_UDINT(crc);\nEND_PROGRAM\n",
+        "static uint8_t buf[64];\nstatic uint16_t crc;\nstatic uint32_t s;\n"
+        "void bench_init(void) { }\n"
+        "void bench_cycle(void)\n{\n"
+        "    for (int i = 0; i < 64; ++i)\n        buf[i] = (uint8_t)i ^ (uint8_t)crc;\n"
+        "    crc = 0xFFFF;\n"
+        "    for (int i = 0;; ++i) {\n        if (i >= 64)\n            break;\n"
+        "        crc ^= (uint16_t)(buf[i] << 8);\n"
+        "        for (int bit = 0; bit < 8; ++bit)\n"
+        "            crc = (crc & 0x8000) ? (uint16_t)((crc << 1) ^ 0x1021) : (uint16_t)(crc << 1);\n"
+        "    }\n"
+        "    s += crc;\n}\n"
+        "void bench_print(void) { printf(\"%lu %u\\n\", (unsigned long)s, (unsigned)crc); }\n",
+        "printf(\"%lu %u\\n\", (unsigned long)RES0__INSTANCE0.S.value, (unsigned)RES0__INSTANCE0.CRC.value);"},
 };
 
 // Runs the tasks (or the twin's cycle) `cycles` times, the tick 10 ms a cycle,

@@ -72,6 +72,7 @@ struct Val
     bool literal() const { return types::isLiteral(type); }
     long double lit = 0; // literal value when literal()
     bool litNeg = false;
+    bool typedLiteral = false; // a literal given the type of its place: lit and litNeg still hold its value
     std::string bitBase; // bit access x.3: the C lvalue of x
     TypePtr bitBaseType;
     int bit = -1;
@@ -209,6 +210,7 @@ private:
     // configuration
     void emitConfiguration();
     void initGlobal(std::ostringstream &os, const Var &g);
+    void spareInits(std::ostringstream &os) const;
     void emitProgramsAndTasks(const Configuration &cfg);
     // a program instance of the configuration
     struct ProgramRef
@@ -256,6 +258,8 @@ private:
     bool loopIndexRange(const Expr &index, long long &lo, long long &hi);
     // the values each index of the body being compiled can take (IndexRanges)
     std::unordered_map<const Expr *, std::pair<long long, long long>> m_indexRanges;
+    std::set<std::string> m_spareTypes; // the C types of elements read through a checked index
+    std::map<std::string, const Pou *> m_spareInstances; // block types called through one, by C name
     void proveIndexes(const StmtList &body);
     std::string offsetIndex(const Expr &index, long long first);
 
@@ -272,6 +276,7 @@ private:
     Val genUserFunctionCall(const Expr &e, const Pou &fn);
     Val genStdCall(const Expr &e, const std::vector<const StdFunction *> &cands, const TypePtr &expected);
     Val genBuiltin(const Expr &e, bool &handled);
+    static std::string timeOperation(const std::string &name, const TypePtr &a, const TypePtr &b);
     std::string stdImpl(const StdFunction &f, const std::string &name, std::vector<Val> &args, const TypePtr &result,
         const SrcPos &pos, bool &ok);
     std::string conversion(const Val &v, const TypePtr &to, const std::string &fn, const SrcPos &pos, bool &ok);
@@ -293,6 +298,13 @@ private:
     // "target := value" for a STRING target: only the used length is copied, a
     // string function writes straight into the target
     std::string storeString(const std::string &target, const Val &value);
+    // a STRING[n] keeps n characters of what is stored in it: the statement
+    // that cuts the target after a store (empty when the value always fits),
+    // and the value cut (for stores that copy a value whole)
+    std::string capString(const std::string &target, const TypePtr &to, const Val &value) const;
+    std::string cutString(const std::string &code, const TypePtr &to, const Val &value) const;
+    // an in-out STRING parameter writes the variable itself: it must not take more than the variable holds
+    void checkInOutLength(const Val &arg, const TypePtr &param, const SrcPos &pos, const std::string &what);
     bool checkWritable(const Val &target, const SrcPos &pos);
 
     Unit &m_unit;
@@ -302,6 +314,7 @@ private:
     std::map<std::string, const Pou *> m_pous;
     std::vector<TypePtr> m_typeOrder; // derived types in declaration order (with anonymous arrays)
     std::map<std::string, TypePtr> m_anonArrays; // by signature
+    std::map<int, TypePtr> m_boundedStrings; // STRING[n] by n
     std::map<std::string, std::vector<std::pair<TypePtr, int>>> m_enumValues; // value -> (enum, index)
     std::map<const Pou *, Scope> m_scopes;
     std::vector<const Pou *> m_pouOrder; // dependency order for structs

@@ -14,12 +14,33 @@ const std::set<std::string> &implementedBases()
         "ADD_TOD_TIME", "ADD_DT_TIME", "SUB_TIME", "SUB_DATE_DATE", "SUB_TOD_TIME", "SUB_TOD_TOD", "SUB_DT_TIME",
         "SUB_DT_DT", "MUL_TIME", "DIV_TIME", "CONCAT_DATE_TOD", "SHL", "SHR", "ROR", "ROL", "AND", "OR", "XOR", "NOT",
         "SEL", "MAX", "MIN", "LIMIT", "MUX", "GT", "GE", "EQ", "LT", "LE", "NE", "LEN", "LEFT", "RIGHT", "MID",
-        "CONCAT", "INSERT", "DELETE", "REPLACE", "FIND"};
+        "CONCAT", "INSERT", "DELETE", "REPLACE", "FIND", "DT_TO_TOD", "DT_TO_DATE"};
     return s;
 }
 } // namespace
 
 bool isStdFunctionImplemented(const StdFunction &f) { return implementedBases().count(f.baseName) > 0; }
+
+// The standard's time arithmetic through the overloaded names: ADD(TOD, TIME)
+// is ADD_TOD_TIME and so on; "" for other operands.
+std::string CodeGen::timeOperation(const std::string &name, const TypePtr &a, const TypePtr &b)
+{
+    auto is = [](const TypePtr &t, const char *n) { return types::isElem(t, n); };
+    const bool time = is(b, "TIME");
+    if (name == "ADD" && time)
+        return is(a, "TIME") ? "ADD_TIME" : is(a, "TOD") ? "ADD_TOD_TIME" : is(a, "DT") ? "ADD_DT_TIME" : "";
+    if (name == "SUB") {
+        if (time)
+            return is(a, "TIME") ? "SUB_TIME" : is(a, "TOD") ? "SUB_TOD_TIME" : is(a, "DT") ? "SUB_DT_TIME" : "";
+        for (const char *n : {"DATE", "TOD", "DT"})
+            if (is(a, n) && is(b, n))
+                return std::string("SUB_") + n + "_" + n;
+        return "";
+    }
+    if ((name == "MUL" || name == "DIV") && is(a, "TIME") && types::isNum(b))
+        return name + "_TIME";
+    return "";
+}
 
 Val CodeGen::genCall(const Expr &e, const TypePtr &expected)
 {
@@ -104,6 +125,7 @@ Val CodeGen::genUserFunctionCall(const Expr &e, const Pou &fn)
         }
     }
     std::map<std::string, std::string> argCode;
+    std::string caps;
     std::string en = "1", eno = "0";
     bool formal = false, positionalSeen = false;
     size_t posIndex = 0;
@@ -124,9 +146,11 @@ Val CodeGen::genUserFunctionCall(const Expr &e, const Pou &fn)
                     continue;
                 }
                 assignable(a, pv->type, p.pos, "argument " + pv->name + " of " + fn.name, true);
+                checkInOutLength(a, pv->type, p.pos, "in-out parameter " + pv->name + " of " + fn.name);
                 argCode[pv->name] = "&(" + a.code + ")";
             } else {
-                argCode[pv->name] = convertTo(a, pv->type, p.pos, "argument " + pv->name + " of " + fn.name);
+                argCode[pv->name]
+                    = cutString(convertTo(a, pv->type, p.pos, "argument " + pv->name + " of " + fn.name), pv->type, a);
             }
             continue;
         }
@@ -165,7 +189,8 @@ Val CodeGen::genUserFunctionCall(const Expr &e, const Pou &fn)
         }
         Val a = genExpr(*p.value, pv->type);
         if (pv->section == VarSection::Input) {
-            argCode[pv->name] = convertTo(a, pv->type, p.pos, "argument " + pv->name + " of " + fn.name);
+            argCode[pv->name]
+                = cutString(convertTo(a, pv->type, p.pos, "argument " + pv->name + " of " + fn.name), pv->type, a);
         } else {
             if (!a.lvalue || !a.addressable) {
                 m_diag.error(p.pos, "argument " + pv->name + " of " + fn.name + " must be a variable");
@@ -174,7 +199,14 @@ Val CodeGen::genUserFunctionCall(const Expr &e, const Pou &fn)
             if (!checkWritable(a, p.pos))
                 continue;
             assignable(a, pv->type, p.pos, "argument " + pv->name + " of " + fn.name, true);
+            if (pv->section == VarSection::InOut)
+                checkInOutLength(a, pv->type, p.pos, "in-out parameter " + pv->name + " of " + fn.name);
             argCode[pv->name] = "&(" + a.code + ")";
+            // an output into a shorter STRING[n] is cut once the function has written it
+            Val written;
+            written.type = pv->type;
+            if (pv->section == VarSection::Output)
+                caps += capString(a.code, a.type, written);
         }
     }
     if (formal && positionalSeen)
@@ -197,6 +229,10 @@ Val CodeGen::genUserFunctionCall(const Expr &e, const Pou &fn)
     code += ")";
     Val v;
     v.type = m_scopes[&fn].find(fn.name)->type;
+    if (!caps.empty()) {
+        const std::string r = tmp();
+        code = "({ " + v.type->cname + " " + r + " = " + code + ";" + caps + " " + r + "; })";
+    }
     v.code = code;
     return v;
 }
@@ -242,10 +278,18 @@ Val CodeGen::genStdCall(const Expr &e, const std::vector<const StdFunction *> &c
         if (g.val.type->kind == Type::Error)
             return errorVal();
 
+    // ADD, SUB, MUL and DIV of times and dates are the typed time functions
+    std::vector<const StdFunction *> timeCands;
+    if (given.size() == 2) {
+        const std::string op = timeOperation(e.name, given[0].val.type, given[1].val.type);
+        if (!op.empty())
+            timeCands = m_std.find(op);
+    }
+    const std::vector<const StdFunction *> &choice = timeCands.empty() ? cands : timeCands;
     // choose the overload whose inputs take the argument types
-    const StdFunction *f = cands[0];
-    if (cands.size() > 1) {
-        for (auto *c : cands) {
+    const StdFunction *f = choice[0];
+    if (choice.size() > 1) {
+        for (auto *c : choice) {
             bool fits = true;
             for (size_t i = 0; i < given.size() && i < c->inputs.size(); ++i)
                 if (!types::isOfClass(given[i].val.type, c->inputs[i].type))
@@ -362,8 +406,9 @@ Val CodeGen::genStdCall(const Expr &e, const std::vector<const StdFunction *> &c
         if (!types::isLiteral(g.second))
             continue;
         TypePtr pick;
-        if (expected && types::isOfClass(expected, g.first) && types::isNum(expected)
-            && (g.second->kind == Type::LitInt || types::isReal(expected)))
+        if (expected && types::isOfClass(expected, g.first)
+            && ((types::isNum(expected) && (g.second->kind == Type::LitInt || types::isReal(expected)))
+                || (types::isBitString(expected) && g.second->kind == Type::LitInt)))
             pick = expected;
         else if (g.second->kind == Type::LitReal || g.first == "ANY_REAL")
             pick = types::elementary("LREAL");
@@ -382,9 +427,11 @@ Val CodeGen::genStdCall(const Expr &e, const std::vector<const StdFunction *> &c
                 return errorVal();
             args[i].code = litCode(args[i], g->second);
             args[i].type = g->second;
+            args[i].typedLiteral = true;
         } else if (args[i].literal() && types::isGenericName(declared[i])) {
             args[i].code = litCode(args[i], types::elementary("LINT"));
             args[i].type = types::elementary("LINT");
+            args[i].typedLiteral = true;
         }
     }
     TypePtr result;
@@ -563,9 +610,33 @@ std::string CodeGen::stdImpl(const StdFunction &f, const std::string &name, std:
             return "((IEC_TIME)((uint64_t)(int64_t)(" + A(0) + ") * (uint64_t)(int64_t)(" + A(1) + ")))";
         return "((IEC_TIME)__iec_div_LINT((IEC_LINT)(" + A(0) + "), (IEC_LINT)(" + A(1) + ")))";
     }
+    // DT and DATE count seconds, TOD milliseconds
+    if (b == "DT_TO_TOD")
+        return "((IEC_TOD)(((uint32_t)(" + A(0) + ") % 86400u) * 1000u))";
+    if (b == "DT_TO_DATE") {
+        const std::string t = tmp();
+        return "({ uint32_t " + t + " = (uint32_t)(" + A(0) + "); (IEC_DATE)(" + t + " - " + t + " % 86400u); })";
+    }
     if (b == "CONCAT_DATE_TOD")
         return "((IEC_DT)((" + A(0) + ") + (" + A(1) + ") / 1000u))";
     if (b == "SHL" || b == "SHR" || b == "ROL" || b == "ROR") {
+        // a constant count within the width: the plain C shift, which is what the function gives for it
+        const int w = types::bits(t0);
+        const Val &n = args[1];
+        if (types::isBitString(t0) && (n.literal() || n.typedLiteral) && n.lit < (long double)w
+            && (!n.litNeg || n.lit == 0)) {
+            const int k = int(n.lit);
+            const std::string u = "(" + types::unsignedC(t0) + ")(" + A(0) + ")";
+            if (k == 0)
+                return A(0);
+            if (b == "SHL")
+                return "((" + t0->cname + ")(" + u + " << " + std::to_string(k) + "))";
+            if (b == "SHR")
+                return "((" + t0->cname + ")(" + u + " >> " + std::to_string(k) + "))";
+            const int l = b == "ROL" ? k : w - k, r = w - l;
+            return "((" + t0->cname + ")((" + u + " << " + std::to_string(l) + ") | (" + u + " >> " + std::to_string(r)
+                + ")))";
+        }
         std::string fn = b == "SHL" ? "shl" : b == "SHR" ? "shr" : b == "ROL" ? "rol" : "ror";
         return "__iec_" + fn + "_" + tn + "(" + A(0) + ", (long long)(" + A(1) + "))";
     }

@@ -135,6 +135,38 @@ std::string CodeGen::storeString(const std::string &target, const Val &value)
     return target + " = " + value.code + ";";
 }
 
+static bool fitsString(const TypePtr &to, const Val &value)
+{
+    const int n = types::stringMax(to);
+    if (n >= 126 || types::stringMax(value.type) <= n)
+        return true;
+    // a literal: its length closes its C arguments
+    const size_t comma = value.strLit.rfind(", ");
+    return comma != std::string::npos && std::stoul(value.strLit.substr(comma + 2)) <= unsigned(n);
+}
+
+std::string CodeGen::capString(const std::string &target, const TypePtr &to, const Val &value) const
+{
+    if (!types::isString(to) || fitsString(to, value))
+        return {};
+    return " __iec_scap(&(" + target + "), " + std::to_string(types::stringMax(to)) + ");";
+}
+
+std::string CodeGen::cutString(const std::string &code, const TypePtr &to, const Val &value) const
+{
+    if (!types::isString(to) || fitsString(to, value))
+        return code;
+    return "__iec_scut(" + code + ", " + std::to_string(types::stringMax(to)) + ")";
+}
+
+void CodeGen::checkInOutLength(const Val &arg, const TypePtr &param, const SrcPos &pos, const std::string &what)
+{
+    if (types::isString(arg.type) && types::isString(param)
+        && types::stringMax(arg.type) < types::stringMax(param))
+        m_diag.error(pos, what + " is a " + types::spelled(param) + ", longer than the " + types::spelled(arg.type)
+                + " given");
+}
+
 std::string CodeGen::litCode(const Val &v, const TypePtr &to)
 {
     if (types::isReal(to)) {
@@ -186,7 +218,7 @@ bool CodeGen::assignable(const Val &v, const TypePtr &to, const SrcPos &pos, con
     if (types::same(v.type, to))
         return true;
     if (report)
-        m_diag.error(pos, "type mismatch in " + what + ": " + v.type->name + " is not " + to->name);
+        m_diag.error(pos, "type mismatch in " + what + ": " + types::spelled(v.type) + " is not " + types::spelled(to));
     return false;
 }
 
@@ -604,6 +636,13 @@ Val CodeGen::genIndex(const Expr &e)
         return errorVal();
     }
     std::string code = base.code + ".table";
+    // offsets not known to lie inside: each is checked, and an element out
+    // of range is reported as a program fault and reads and writes a spare
+    std::string checkedDecls, checks;
+    // an instance's spare is one of its type, initialised at start-up; an
+    // array of arrays of instances has none and keeps the nearest end
+    const TypePtr &elem = base.type->elem;
+    const bool spare = !types::holdsFunctionBlock(elem) || elem->kind == Type::FunctionBlock;
     for (size_t i = 0; i < n; ++i) {
         auto &d = base.type->dims[i];
         long long c;
@@ -633,9 +672,29 @@ Val CodeGen::genIndex(const Expr &e)
         if ((counted || bounded) && types::isInt(ix.type))
             code += offset.empty() ? "[(long long)(" + ix.code + ") - " + std::to_string(d.first) + "LL]"
                                    : "[" + offset + "]";
-        else
+        else if (!spare) // an instance has no spare: its index stays in range, reported
             code += "[__iec_idx(" + ix.code + ", " + std::to_string(d.first) + "LL, " + std::to_string(d.second)
                 + "LL)]";
+        else {
+            const std::string k = tmp();
+            checkedDecls += "long long " + k + " = (long long)(" + ix.code + ") - " + std::to_string(d.first) + "LL; ";
+            checks += std::string(checks.empty() ? "" : " && ") + "(unsigned long long)" + k
+                + " <= " + std::to_string((unsigned long long)d.second - (unsigned long long)d.first) + "ULL";
+            code += "[" + k + "]";
+        }
+    }
+    if (!checks.empty()) {
+        const std::string &ec = elem->cname;
+        std::string fault;
+        if (elem->kind == Type::FunctionBlock) {
+            m_spareInstances[ec] = elem->pou;
+            fault = "__iec_index_fault_in(&__iec_spare_" + ec + "__)";
+        } else {
+            m_spareTypes.insert(ec);
+            fault = "__iec_index_fault(&__iec_spare__, sizeof(" + ec + "))";
+        }
+        code = "(*({ " + checkedDecls + "__builtin_expect(" + checks + ", 1) ? &" + code + " : (" + ec + " *)" + fault
+            + "; }))";
     }
     Val v;
     v.type = base.type->elem;
@@ -812,7 +871,10 @@ Val CodeGen::genBinary(const Expr &e, const TypePtr &expected)
         return v;
     }
     if (op == "**") {
-        TypePtr rt = types::isElem(a.type, "REAL") ? a.type : types::elementary("LREAL");
+        // a literal base takes the type its context needs
+        TypePtr rt = types::isElem(a.type, "REAL") || (a.literal() && types::isElem(expected, "REAL"))
+            ? types::elementary("REAL")
+            : types::elementary("LREAL");
         if (!types::isNum(a.type) || !types::isNum(b.type))
             return bad("needs numbers, not " + a.type->name + " and " + b.type->name);
         v.type = a.literal() && b.literal() ? types::litReal() : rt;

@@ -71,10 +71,10 @@ void CodeGen::genAssign(const Stmt &s, int indent)
         return;
     }
     if (types::isString(target.type) && code == value.code) {
-        os << ind(indent) << storeString(target.code, value) << "\n";
+        os << ind(indent) << storeString(target.code, value) << capString(target.code, target.type, value) << "\n";
         return;
     }
-    os << ind(indent) << target.code << " = " << code << ";\n";
+    os << ind(indent) << target.code << " = " << code << ";" << capString(target.code, target.type, value) << "\n";
 }
 
 void CodeGen::genFbCall(const Expr &call, const Val &inst, int indent)
@@ -146,7 +146,7 @@ void CodeGen::genFbCall(const Expr &call, const Val &inst, int indent)
                     + std::to_string(t.bit) + "));");
             } else if (types::isString(t.type) && !p.negated) {
                 src.lvalue = true;
-                after.push_back(storeString(t.code, src));
+                after.push_back(storeString(t.code, src) + capString(t.code, t.type, src));
             } else {
                 after.push_back(t.code + " = " + src.code + ";");
             }
@@ -159,6 +159,7 @@ void CodeGen::genFbCall(const Expr &call, const Val &inst, int indent)
                 continue;
             }
             assignable(a, m->type, p.pos, "in-out parameter " + m->name, true);
+            checkInOutLength(a, m->type, p.pos, "in-out parameter " + m->name + " of " + inst.type->name);
             os << ind(indent) << member << ".value = &(" << a.code << ");\n";
         } else {
             Val a = genExpr(*p.value, m->type);
@@ -168,9 +169,11 @@ void CodeGen::genFbCall(const Expr &call, const Val &inst, int indent)
             if (m->type->kind == Type::FunctionBlock)
                 os << ind(indent) << member << " = " << code << ";\n";
             else if (types::isString(m->type) && code == a.code)
-                os << ind(indent) << storeString(m->valueIn(inst.code + "."), a) << "\n";
+                os << ind(indent) << storeString(m->valueIn(inst.code + "."), a)
+                   << capString(m->valueIn(inst.code + "."), m->type, a) << "\n";
             else
-                os << ind(indent) << m->valueIn(inst.code + ".") << " = " << code << ";\n";
+                os << ind(indent) << m->valueIn(inst.code + ".") << " = " << code << ";"
+                   << capString(m->valueIn(inst.code + "."), m->type, a) << "\n";
         }
     }
     if (formal && positionalSeen)
@@ -227,7 +230,18 @@ void CodeGen::genStmtBody(const Stmt &s, int indent)
                 m_diag.error(s.pos, "only function block instances can be called this way");
                 return;
             }
-            genFbCall(call, inst, indent);
+            if (inst.code.find("[__iec_idx(") == std::string::npos
+                && inst.code.find("__iec_index_fault") == std::string::npos) {
+                genFbCall(call, inst, indent);
+                return;
+            }
+            // a checked index is found once for the whole call
+            const std::string p = tmp();
+            os << ind(indent) << "{\n"
+               << ind(indent + 1) << inst.type->cname << " *" << p << " = &(" << inst.code << ");\n";
+            inst.code = "(*" + p + ")";
+            genFbCall(call, inst, indent + 1);
+            os << ind(indent) << "}\n";
             return;
         }
         const Var *v = m_scope ? m_scope->find(call.name) : nullptr;
@@ -274,9 +288,48 @@ void CodeGen::genStmtBody(const Stmt &s, int indent)
         std::string ct = sel.type->kind == Type::Error || sel.literal() ? "long long" : sel.type->cname;
         os << ind(indent) << "{\n" << ind(indent + 1) << ct << " " << t << " = " << sel.code << ";\n";
         bool first = true;
+        // a value may stand in one label only
+        struct Taken
+        {
+            long long lo, hi;
+            std::string text;
+            int line;
+        };
+        std::vector<Taken> taken;
+        auto labelValue = [&](const Expr &x, long long &v, std::string &text) {
+            if (constInt(&x, v)) {
+                text = std::to_string(v);
+                return true;
+            }
+            if (sel.type->kind != Type::Enum || (x.kind != Expr::Name && x.kind != Expr::EnumLit))
+                return false;
+            const int k = sel.type->enumIndex(x.name);
+            if (k < 0)
+                return false;
+            v = size_t(k) < sel.type->numbers.size() ? sel.type->numbers[size_t(k)] : k;
+            text = x.name;
+            return true;
+        };
         for (auto &arm : s.arms) {
             std::string c;
             for (auto &l : arm.labels) {
+                long long a = 0, b = 0;
+                std::string at, bt;
+                if (labelValue(*l.lo, a, at) && (!l.hi || labelValue(*l.hi, b, bt))) {
+                    const std::string text = l.hi ? at + ".." + bt : at;
+                    if (!l.hi)
+                        b = a;
+                    for (auto &t : taken)
+                        if (std::min(a, b) <= t.hi && t.lo <= std::max(a, b)) {
+                            m_diag.error(l.lo->pos,
+                                "CASE label " + text
+                                    + (text == t.text ? " is used twice: also at line "
+                                                      : " overlaps the label " + t.text + " at line ")
+                                    + std::to_string(t.line));
+                            break;
+                        }
+                    taken.push_back({std::min(a, b), std::max(a, b), text, l.lo->pos.line});
+                }
                 Val lo = genExpr(*l.lo, sel.type);
                 if (lo.type->kind != Type::Error && sel.type->kind != Type::Error)
                     assignable(lo, sel.type, l.lo->pos, "CASE label", true);

@@ -2,6 +2,7 @@
 #include "CodeGen.h"
 #include "Parser.h"
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <unordered_map>
@@ -97,6 +98,8 @@ bool CodeGen::constInt(const Expr *e, long long &value)
 TypePtr CodeGen::arrayType(std::vector<std::pair<long long, long long>> dims, TypePtr elem)
 {
     std::string sig = elem->cname;
+    if (elem->strMax)
+        sig += "_S" + std::to_string(elem->strMax);
     for (auto &d : dims)
         sig += "_" + std::to_string(d.first) + "_" + std::to_string(d.second);
     auto it = m_anonArrays.find(sig);
@@ -138,6 +141,14 @@ TypePtr CodeGen::resolveType(const TypeExprPtr &texpr, bool allowFb)
                 m_diag.error(texpr->pos, "the length of a STRING must be 1 to " + std::to_string(room) + ", not "
                         + std::to_string(n));
                 return types::error();
+            }
+            if (n < room) {
+                TypePtr &t = m_boundedStrings[int(n)];
+                if (!t) {
+                    t = std::make_shared<Type>(*types::elementary("STRING"));
+                    t->strMax = int(n);
+                }
+                return t;
             }
         }
         return types::elementary("STRING");
@@ -183,6 +194,13 @@ TypePtr CodeGen::resolveType(const TypeExprPtr &texpr, bool allowFb)
                 m_diag.error(texpr->pos, "subrange upper bound is below the lower bound");
                 return types::error();
             }
+            // its values are checked against the range where they are known
+            auto ranged = std::make_shared<Type>(*t);
+            ranged->ranged = true;
+            ranged->lo = lo;
+            ranged->hi = hi;
+            ranged->aliasOf = t->aliasOf ? t->aliasOf : t;
+            return ranged;
         }
         return t;
     }
@@ -418,6 +436,11 @@ void CodeGen::declareTypes()
             m_typeOrder.push_back(t);
         } else if (td.type->kind == TypeExpr::Enum) {
             t->values = td.type->values;
+            for (size_t i = 0; i < t->values.size(); ++i)
+                if (std::find(t->values.begin(), t->values.begin() + long(i), t->values[i])
+                    != t->values.begin() + long(i))
+                    m_diag.error(
+                        td.type->pos, "enumeration '" + td.name + "' has the value '" + t->values[i] + "' twice");
             numberEnumValues(td, *t);
             for (size_t i = 0; i < t->values.size(); ++i)
                 m_enumValues[t->values[i]].push_back({t, int(i)});

@@ -41,7 +41,7 @@ std::string CodeGen::initValueCode(const TypePtr &type, const InitPtr &init, con
     Val v = genExpr(*in->expr, type);
     if (v.type->kind == Type::Error)
         return "((" + type->cname + ")0)";
-    return convertTo(v, type, in->pos.line ? in->pos : pos, "initial value");
+    return cutString(convertTo(v, type, in->pos.line ? in->pos : pos, "initial value"), type, v);
 }
 
 void CodeGen::genInit(std::ostringstream &os, const std::string &lv, const TypePtr &type, const InitPtr &init,
@@ -569,6 +569,7 @@ void CodeGen::emitConfiguration()
     if (m_unit.configs.empty()) {
         os << "const IEC_TASK_DESC __iec_tasks[1] = {{0, 0, 0, 0, 0, 0}};\nconst unsigned __iec_task_count = 0;\n\n";
         os << "int config_init__(void)\n{\n";
+        spareInits(os);
         for (auto &d : m_directAddrs) {
             m_globalDefs << "static __IEC_" << d.second.type->name << "_p " << d.second.cname << ";\n";
             os << "    " << d.second.cname << ".value = &" << d.second.cname << ".fvalue;\n";
@@ -593,9 +594,17 @@ void CodeGen::emitConfiguration()
     for (size_t i = 0; parts.size() > 1 && i < parts.size(); ++i)
         os << kNoInline << "static void config_init__part" << i + 1 << "(void)\n{\n" << retainLocal << parts[i] << "}\n\n";
     os << "int config_init__(void)\n{\n" << retainLocal << "    __iec_unresolved = 0;\n";
+    spareInits(os);
     for (size_t i = 0; i < parts.size(); ++i)
         os << (parts.size() > 1 ? "    config_init__part" + std::to_string(i + 1) + "();\n" : parts[i]);
     emitProgramsAndTasks(cfg);
+}
+
+// the instances that calls through an index out of range use, started as every instance is
+void CodeGen::spareInits(std::ostringstream &os) const
+{
+    for (auto &i : m_spareInstances)
+        os << "    " << i.second->name << "_init__(&__iec_spare_" << i.first << "__, 0);\n";
 }
 
 void CodeGen::initGlobal(std::ostringstream &os, const Var &g)
@@ -1090,6 +1099,16 @@ bool CodeGen::generate(Output &out)
              "HUGE_VALF", "EDOM", "ERANGE", "EILSEQ", "L_tmpnam", "stdin", "stdout", "stderr"})
         src << "#undef " << m << "\n";
     src << "\nstatic int __iec_unresolved;\n\n";
+    if (!m_spareTypes.empty()) {
+        // where an index out of range reads and writes: as large as the largest such element
+        src << "static union {\n    long long l;\n    double d;\n    void *p;\n";
+        int k = 0;
+        for (auto &t : m_spareTypes)
+            src << "    unsigned char e" << k++ << "[sizeof(" << t << ")];\n";
+        src << "} __iec_spare__;\n\n";
+    }
+    for (auto &i : m_spareInstances)
+        src << "static " << i.first << " __iec_spare_" << i.first << "__;\n";
     src << "/* configuration and resource globals, program instances */\n" << m_globalDefs.str() << "\n";
     src << m_protos.str() << "\n" << m_bodies.str();
     src << "void config_bind__(IEC_LOOKUP_SERVICE lookup, IEC_RESOLVE_ADDRESS resolve)\n{\n"

@@ -132,7 +132,11 @@ void CodeGen::checkOnly(const std::function<void()> &emit)
     // the addresses only such a POU reads are not resolved at start-up
     auto addresses = m_directAddrs;
     auto byRecord = m_directByRecord;
+    auto spares = m_spareTypes;
+    auto spareInstances = m_spareInstances;
     emit();
+    m_spareTypes = std::move(spares);
+    m_spareInstances = std::move(spareInstances);
     m_protos.swap(protos);
     m_bodies.swap(bodies);
     m_directAddrs = std::move(addresses);

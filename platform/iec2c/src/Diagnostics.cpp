@@ -1,6 +1,7 @@
 #include "Diagnostics.h"
 
 #include <algorithm>
+#include <climits>
 #include <string_view>
 
 namespace iec2c {
@@ -49,13 +50,31 @@ std::string Diagnostics::bounded(const std::string &message)
     return out;
 }
 
+bool Diagnostics::roomFor(const SrcPos &pos, bool error)
+{
+    if (pos.file < 0)
+        return true;
+    if (m_cuts.size() <= size_t(pos.file))
+        m_cuts.resize(size_t(pos.file) + 1);
+    Cut &c = m_cuts[size_t(pos.file)];
+    if (c.shown < kMessagesPerFile) {
+        ++c.shown;
+        return true;
+    }
+    if (c.cut++ == 0)
+        c.firstLine = lineOf(pos);
+    c.error = c.error || error;
+    return false;
+}
+
 void Diagnostics::addError(const SrcPos &pos, const std::string &text)
 {
     // One report per line and text: recovery can meet the same fault twice.
     if (!m_lines.empty() && m_lines.back().text == text)
         return;
-    m_lines.push_back({pos.file, pos.line, text});
     ++m_errors;
+    if (roomFor(pos, true))
+        m_lines.push_back({pos.file, pos.line, text});
 }
 
 void Diagnostics::error(const SrcPos &pos, const std::string &message)
@@ -74,7 +93,8 @@ void Diagnostics::errorSpan(const SrcPos &pos, int length, const std::string &me
 
 void Diagnostics::warning(const SrcPos &pos, const std::string &message)
 {
-    m_lines.push_back({pos.file, pos.line, location(m_files, pos) + ": warning: " + bounded(message)});
+    if (roomFor(pos, false))
+        m_lines.push_back({pos.file, pos.line, location(m_files, pos) + ": warning: " + bounded(message)});
 }
 
 void Diagnostics::fatal(const std::string &message)
@@ -89,6 +109,13 @@ namespace iec2c {
 std::vector<std::string> Diagnostics::lines() const
 {
     std::vector<Line> sorted = m_lines;
+    // after the file's own lines: how many of its messages were left out, from which line on
+    for (size_t f = 0; f < m_cuts.size(); ++f)
+        if (m_cuts[f].cut > 0)
+            sorted.push_back({int(f), INT_MAX,
+                location(m_files, {int(f), m_cuts[f].firstLine, 0}) + (m_cuts[f].error ? ": error: " : ": warning: ")
+                    + std::to_string(m_cuts[f].cut) + " more messages of this file from this line on are not shown"
+                    + " (at most " + std::to_string(kMessagesPerFile) + " a file)"});
     std::stable_sort(sorted.begin(), sorted.end(),
         [](const Line &a, const Line &b) { return a.file != b.file ? a.file < b.file : a.line < b.line; });
     std::vector<std::string> out;

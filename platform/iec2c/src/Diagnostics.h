@@ -26,11 +26,20 @@ public:
     static constexpr size_t kQuotedMost = 120;
     // The message with each longer word cut to its start and closing marks.
     static std::string bounded(const std::string &message);
+    // The most messages one file gives; one line says how many more there were.
+    static constexpr int kMessagesPerFile = 100;
     std::vector<std::string> lines() const; // in source order: file, then line
 
 private:
     void addError(const SrcPos &pos, const std::string &text);
+    bool roomFor(const SrcPos &pos, bool error); // false: the file has given its most
     std::vector<std::string> m_files;
+    struct Cut
+    {
+        int shown = 0, cut = 0, firstLine = 0;
+        bool error = false;
+    };
+    std::vector<Cut> m_cuts; // by file
     struct Line
     {
         int file, line;

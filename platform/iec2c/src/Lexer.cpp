@@ -319,21 +319,68 @@ bool Lexer::nextToken(Token &tok)
             ch = char(std::toupper((unsigned char)ch));
         return true;
     }
+    if (const char *op = opAt(m_i)) {
+        tok.kind = Token::Op;
+        tok.text = op;
+        tok.raw = op;
+        m_i += std::char_traits<char>::length(op);
+        return true;
+    }
+    // one message for a run of characters that start no token
+    const size_t start = m_i;
+    while (m_i < m_src.size() && startsNoToken((unsigned char)m_src[m_i]) && !opAt(m_i))
+        ++m_i;
+    if (m_i == start)
+        ++m_i;
+    m_diag.error(tok.pos, unexpectedText(m_src.substr(start, m_i - start)));
+    return false;
+}
+
+const char *Lexer::opAt(size_t i) const
+{
     static const char *ops[] = {":=", "=>", "<=", ">=", "<>", "**", "..", "(", ")", "[", "]", ",", ";", ":", "+", "-",
         "*", "/", "<", ">", "=", "&", ".", "#"};
-    for (const char *op : ops) {
-        size_t n = std::char_traits<char>::length(op);
-        if (m_src.compare(m_i, n, op) == 0) {
-            tok.kind = Token::Op;
-            tok.text = op;
-            tok.raw = op;
-            m_i += n;
-            return true;
-        }
+    for (const char *op : ops)
+        if (m_src.compare(i, std::char_traits<char>::length(op), op) == 0)
+            return op;
+    return nullptr;
+}
+
+bool Lexer::startsNoToken(unsigned char c)
+{
+    return !std::isspace(c) && !std::isalnum(c) && c != '_' && c != '\'' && c != '"' && c != '%';
+}
+
+static bool validUtf8(const std::string &s)
+{
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = (unsigned char)s[i];
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2))
+            return false;
+        for (size_t k = 1; k < n; ++k)
+            if (((unsigned char)s[i + k] >> 6) != 2)
+                return false;
+        i += n;
     }
-    m_diag.error(tok.pos, std::string("unexpected character '") + c + "'");
-    ++m_i;
-    return false;
+    return true;
+}
+
+// Quotes the run when it is short readable text, else says what it is:
+// a byte of a character is never quoted alone.
+std::string Lexer::unexpectedText(const std::string &run)
+{
+    bool control = false;
+    for (unsigned char c : run)
+        control = control || c < 0x20 || c == 0x7f;
+    const bool utf8 = validUtf8(run);
+    size_t chars = 0;
+    for (unsigned char c : run)
+        chars += (c >> 6) != 2;
+    if (!control && utf8 && run.size() <= 40)
+        return std::string(chars == 1 ? "unexpected character '" : "unexpected characters '") + run + "'";
+    return "unexpected characters: " + std::to_string(run.size()) + (run.size() == 1 ? " byte" : " bytes")
+        + (utf8 ? " of text that is no name, number or operator" : " that are not valid UTF-8");
 }
 
 } // namespace iec2c

@@ -30,6 +30,9 @@ private:
     void skipSpaceAndComments();
     void number(Token &tok);
     void stringLit(Token &tok, char quote);
+    const char *opAt(size_t i) const; // the operator that starts there, or null
+    static bool startsNoToken(unsigned char c); // besides operators
+    static std::string unexpectedText(const std::string &run);
 
     const std::string &m_src;
     size_t m_i = 0;

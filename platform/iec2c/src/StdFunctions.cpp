@@ -290,6 +290,12 @@ std::vector<const StdFunction *> StdFunctions::find(const std::string &name) con
     return out;
 }
 
+void StdFunctions::add(const StdFunction &f)
+{
+    m_byName[f.name].push_back(m_all.size());
+    m_all.push_back(f);
+}
+
 const StdFunctions &StdFunctions::builtin()
 {
     static StdFunctions table = [] {
@@ -297,6 +303,11 @@ const StdFunctions &StdFunctions::builtin()
         std::string err;
         if (!t.load(iecStdCsvText, err))
             throw std::runtime_error("standard function table: " + err);
+        // the time of day and the date of a date and time, which the shared table lacks
+        for (const char *name : {"DT_TO_TOD", "DATE_AND_TIME_TO_TIME_OF_DAY"})
+            t.add({name, "DT_TO_TOD", {{"IN", "DT"}}, "TOD", false, 1});
+        for (const char *name : {"DT_TO_DATE", "DATE_AND_TIME_TO_DATE"})
+            t.add({name, "DT_TO_DATE", {{"IN", "DT"}}, "DATE", false, 1});
         return t;
     }();
     return table;

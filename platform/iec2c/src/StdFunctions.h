@@ -32,7 +32,8 @@ public:
     const std::vector<StdFunction> &all() const { return m_all; }
     std::vector<const StdFunction *> find(const std::string &name) const;
 
-    static const StdFunctions &builtin(); // the table built into the compiler
+    static const StdFunctions &builtin(); // the table built into the compiler, with the compiler's own beside it
+    void add(const StdFunction &f);
 
 private:
     std::vector<StdFunction> m_all;

@@ -155,6 +155,18 @@ bool isBitString(const TypePtr &t)
 bool isBool(const TypePtr &t) { return isElem(t, "BOOL"); }
 bool isBit(const TypePtr &t) { return isBool(t) || isBitString(t); }
 bool isString(const TypePtr &t) { return isElem(t, "STRING"); }
+int stringMax(const TypePtr &t) { return isString(t) && t->strMax > 0 ? t->strMax : 126; }
+
+std::string spelled(const TypePtr &t)
+{
+    if (!t)
+        return {};
+    if (isString(t) && t->strMax > 0)
+        return "STRING[" + std::to_string(t->strMax) + "]";
+    if (t->kind == Type::Array && t->elem && t->name.size() > t->elem->name.size())
+        return t->name.substr(0, t->name.size() - t->elem->name.size()) + spelled(t->elem);
+    return t->name;
+}
 bool isTime(const TypePtr &t) { return isElem(t, "TIME"); }
 bool isDateLike(const TypePtr &t) { return isElem(t, "DATE") || isElem(t, "TOD") || isElem(t, "DT"); }
 bool isLiteral(const TypePtr &t) { return t && (t->kind == Type::LitInt || t->kind == Type::LitReal); }
@@ -241,7 +253,8 @@ bool same(const TypePtr &a, const TypePtr &b)
     if (a->kind != b->kind)
         return false;
     if (a->kind == Type::Array) {
-        return a->dims == b->dims && same(a->elem, b->elem);
+        // ARRAY OF STRING[5] and ARRAY OF STRING store differently
+        return a->dims == b->dims && stringMax(a->elem) == stringMax(b->elem) && same(a->elem, b->elem);
     }
     return a->name == b->name && a->cname == b->cname;
 }

@@ -39,6 +39,7 @@ struct Type
     TypePtr aliasOf; // a named copy that only adds an initial value or a range: C uses the original
     bool ranged = false; // subrange: literals must lie in [lo, hi]
     long long lo = 0, hi = 0;
+    int strMax = 0; // STRING[n] with n below the 126 characters the stored form holds: n
     bool named = false; // declared in TYPE (or a POU)
     bool emitted = false;
 
@@ -64,6 +65,9 @@ bool isBitString(const TypePtr &t); // BYTE..LWORD
 bool isBool(const TypePtr &t);
 bool isBit(const TypePtr &t); // BOOL and bit strings
 bool isString(const TypePtr &t);
+int stringMax(const TypePtr &t); // the characters a STRING type keeps (126 unless it declares fewer)
+// the name with the declared lengths of strings, for messages: ARRAY[1..2] OF STRING[3]
+std::string spelled(const TypePtr &t);
 bool isTime(const TypePtr &t);
 bool isDateLike(const TypePtr &t); // DATE, TOD, DT
 bool isLiteral(const TypePtr &t);

@@ -119,7 +119,8 @@ TEST(ArrayBounds, ConstantSizedArrayRuns)
 
 // Indexes by the control variable of a FOR loop: unchecked only where the loop
 // keeps them inside the array; every other index (computed, in WHILE and
-// REPEAT loops, at the ends of its type) is still kept inside it.
+// REPEAT loops, at the ends of its type) is checked, and one outside the
+// array writes no element (the standard calls it an error).
 struct LoopCase
 {
     const char *name;
@@ -131,23 +132,23 @@ const LoopCase kLoopCases[] = {
     {"inside", "FOR i := 1 TO 5 DO a[i] := i * 10; END_FOR;", "10 20 30 40 50 7 7"},
     {"downwards", "FOR i := 5 TO 1 BY -2 DO a[i] := i; END_FOR;", "1 0 3 0 5 7 7"},
     {"offsetInside", "FOR i := 2 TO 5 DO a[i - 1] := i; END_FOR;", "2 3 4 5 0 7 7"},
-    {"beyondTheArray", "FOR i := 0 TO 9 DO a[i] := i; END_FOR;", "1 2 3 4 9 7 7"},
-    {"offsetBeyond", "FOR i := 1 TO 5 DO a[i + 1] := i; END_FOR;", "0 1 2 3 5 7 7"},
-    {"bodyWritesTheVariable", "FOR i := 1 TO 5 DO i := i + 10; a[i] := 4; END_FOR;", "0 0 0 0 4 7 7"},
-    {"blockWritesTheVariable", "FOR i := 1 TO 5 DO b(v := i); a[i] := 6; END_FOR;", "0 0 0 0 6 7 7"},
+    {"beyondTheArray", "FOR i := 0 TO 9 DO a[i] := i; END_FOR;", "1 2 3 4 5 7 7"},
+    {"offsetBeyond", "FOR i := 1 TO 5 DO a[i + 1] := i; END_FOR;", "0 1 2 3 4 7 7"},
+    {"bodyWritesTheVariable", "FOR i := 1 TO 5 DO i := i + 10; a[i] := 4; END_FOR;", "0 0 0 0 0 7 7"},
+    {"blockWritesTheVariable", "FOR i := 1 TO 5 DO b(v := i); a[i] := 6; END_FOR;", "0 0 0 0 0 7 7"},
     {"variableEnd", "n := 9; FOR i := 1 TO n DO a[i] := 8; END_FOR;", "8 8 8 8 8 7 7"},
-    {"whileBeyondBothEnds", "n := -3; WHILE n < 9 DO a[n] := n; n := n + 1; END_WHILE;", "1 2 3 4 8 7 7"},
+    {"whileBeyondBothEnds", "n := -3; WHILE n < 9 DO a[n] := n; n := n + 1; END_WHILE;", "1 2 3 4 5 7 7"},
     {"repeatComputedIndexes", "n := 5; REPEAT a[n - 1] := a[n] + n; n := n - 1; UNTIL n < -2 END_REPEAT;",
-        "12 12 9 5 0 7 7"},
+        "14 12 9 5 0 7 7"},
     {"countedWhileInside", "n := 1; WHILE n <= 5 DO a[n] := n * 2; n := n + 1; END_WHILE;", "2 4 6 8 10 7 7"},
-    {"countedWhileBeyond", "n := 0; WHILE n < 8 DO a[n] := n; n := n + 1; END_WHILE;", "1 2 3 4 7 7 7"},
+    {"countedWhileBeyond", "n := 0; WHILE n < 8 DO a[n] := n; n := n + 1; END_WHILE;", "1 2 3 4 5 7 7"},
     {"countedRepeatInside", "n := 2; REPEAT a[n - 1] := n; n := n + 2; UNTIL n > 6 END_REPEAT;", "2 0 4 0 6 7 7"},
-    {"countedBodyStepsToo", "n := 1; WHILE n <= 5 DO n := n + 3; a[n] := 9; n := n + 1; END_WHILE;", "0 0 0 9 9 7 7"},
+    {"countedBodyStepsToo", "n := 1; WHILE n <= 5 DO n := n + 3; a[n] := 9; n := n + 1; END_WHILE;", "0 0 0 9 0 7 7"},
     {"countedWrapsAtTheTypeEnd",
         "n := 32766; WHILE n <= 32767 DO a[n - 32762] := a[n - 32762] + 1; IF n = -32768 THEN EXIT; END_IF; "
         "n := n + 1; END_WHILE;",
-        "0 0 0 1 2 7 7"},
-    {"extremeIndexes", "n := -32768; a[n] := 1; n := 32767; a[n] := 5; a[n - 32767 + 3] := 3;", "1 0 3 0 5 7 7"},
+        "0 0 0 1 1 7 7"},
+    {"extremeIndexes", "n := -32768; a[n] := 1; n := 32767; a[n] := 5; a[n - 32767 + 3] := 3;", "0 0 3 0 0 7 7"},
     // bounds that follow from the guards and the steps, and what spoils them
     {"insertionSortWithExit",
         "a[1] := 5; a[2] := 3; a[3] := 4; a[4] := 1; a[5] := 2; i := 2; REPEAT t := a[i]; n := i - 1; "
@@ -157,11 +158,11 @@ const LoopCase kLoopCases[] = {
     {"guardedByIf",
         "n := 7; IF n >= 1 AND n <= 5 THEN a[n] := 1; ELSE a[n] := 2; END_IF; "
         "IF n < 1 OR n > 5 THEN a[n - 6] := 3; END_IF;",
-        "3 0 0 0 2 7 7"},
+        "3 0 0 0 0 7 7"},
     {"changedInABranch", "n := 1; WHILE n <= 5 DO IF n = 3 THEN n := n + 40; END_IF; a[n] := n; n := n + 1; END_WHILE;",
-        "1 2 0 0 43 7 7"},
+        "1 2 0 0 0 7 7"},
     {"forBodyStepsTheVariable", "FOR i := 1 TO 5 DO IF i = 2 THEN i := i + 2; END_IF; a[i + 1] := i; END_FOR;",
-        "0 1 0 0 5 7 7"},
+        "0 1 0 0 4 7 7"},
     {"caseArms",
         "n := 9; CASE n OF 1..5: a[n] := 1; ELSE a[n - 4] := 2; END_CASE; n := 3; CASE n OF 1..5: a[n] := 1; "
         "END_CASE;",
@@ -169,18 +170,18 @@ const LoopCase kLoopCases[] = {
     {"exitPathLeavesTheRange",
         "n := 5; WHILE n >= 1 DO IF n = 4 THEN EXIT; END_IF; n := n - 1; END_WHILE; "
         "a[n + 2] := 9; a[n - 3] := 8;",
-        "8 0 0 0 9 7 7"},
+        "8 0 0 0 0 7 7"},
     {"whileTrueWithExit",
         "n := 0; WHILE TRUE DO n := n + 1; IF n >= 5 THEN EXIT; END_IF; a[n] := n; END_WHILE; "
         "a[n] := 50;",
         "1 2 3 4 50 7 7"},
-    {"guardOnTheWrongSide", "n := 5; WHILE n >= 0 DO a[n] := n; n := n - 1; END_WHILE;", "0 2 3 4 5 7 7"},
+    {"guardOnTheWrongSide", "n := 5; WHILE n >= 0 DO a[n] := n; n := n - 1; END_WHILE;", "1 2 3 4 5 7 7"},
     {"wrapsIntoTheLoop", "n := 32766; WHILE n <> 2 DO a[n - 32762] := a[n - 32762] + 1; n := n + 1; END_WHILE;",
-        "8 0 0 1 32763 7 7"},
+        "0 0 0 1 1 7 7"},
     // the block keeps the address it was given and writes through it when called again
-    {"keptAddressInAFor", "b(v := i); FOR i := 1 TO 5 BY 0 DO b(); a[i] := 4; END_FOR;", "0 0 0 0 4 7 7"},
+    {"keptAddressInAFor", "b(v := i); FOR i := 1 TO 5 BY 0 DO b(); a[i] := 4; END_FOR;", "0 0 0 0 0 7 7"},
     {"keptAddressInAWhile", "b(v := n); n := 1; WHILE n <= 5 DO b(); a[n] := 6; n := n + 1; END_WHILE;",
-        "0 0 0 0 6 7 7"},
+        "0 0 0 0 0 7 7"},
 };
 
 class LoopIndexes : public ::testing::TestWithParam<LoopCase>
@@ -293,16 +294,17 @@ TEST_P(ProvedIndexes, OnlyThoseProvedGoUnclamped)
     CompileResult r = compileText("/b/plc.st", withConfig(c.pous), {}, out);
     ASSERT_TRUE(r.ok) << c.pous;
     int clamped = 0;
-    for (size_t at = 0; (at = out.source.find("__iec_idx(", at)) != std::string::npos; ++at)
-        ++clamped;
+    for (const char *check : {"__iec_idx(", "__iec_index_fault(&", "__iec_index_fault_in(&"})
+        for (size_t at = 0; (at = out.source.find(check, at)) != std::string::npos; ++at)
+            ++clamped;
     EXPECT_EQ(clamped, c.clamped) << out.source;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProvedIndexes, ::testing::ValuesIn(kProofCases),
     [](const ::testing::TestParamInfo<ProofCase> &i) { return std::string(i.param.name); });
 
-// An input of a function guarded by IF is read unclamped inside the guard and
-// clamped outside it, at both ends of its type too.
+// An input of a function guarded by IF is read unchecked inside the guard and
+// checked outside it, at both ends of its type too: out of range it reads 0.
 TEST(ProvedIndexes, GuardedFunctionInputRuns)
 {
     ProgramRun s;
@@ -319,7 +321,7 @@ TEST(ProvedIndexes, GuardedFunctionInputRuns)
     std::string got;
     for (auto &v : r.values)
         got += (got.empty() ? "" : " ") + v;
-    EXPECT_EQ(got, "110 20 130 110 130") << r.buildLog;
+    EXPECT_EQ(got, "100 20 100 100 100") << r.buildLog;
 }
 
 namespace {
@@ -536,3 +538,74 @@ TEST(ProvedIndexes, RandomBodiesRunAsWithEveryIndexClamped)
         EXPECT_EQ(proved[6], "7");
     }
 }
+
+namespace {
+
+// An index outside its array at run time: the standard calls it an error.
+// No element is read or written for it (a read gives 0), and the runtime
+// hears of it as of a division by zero, once for each such access.
+struct FaultCase
+{
+    const char *name;
+    const char *body;
+    const char *values; // a[1..3], g1, g2, x, m[0,1], m[0,2], m[1,1], m[1,2], s[1], s[2], t, faults
+};
+
+const FaultCase kFaultCases[] = {
+    {"writeBeyond", "k := 10; a[k] := 99;", "1 2 3 7 7 5 10 11 12 13 ab cd q 1"},
+    {"readBeyond", "k := 10; x := a[k];", "1 2 3 7 7 0 10 11 12 13 ab cd q 1"},
+    {"readAndWriteBelow", "k := 0; a[k] := a[k] + 1;", "1 2 3 7 7 5 10 11 12 13 ab cd q 2"},
+    {"offsetInside", "k := 4; a[k - 1] := 9;", "1 2 9 7 7 5 10 11 12 13 ab cd q 0"},
+    {"typeEnd", "k := -32768; a[k] := 4; k := 32767; x := a[k];", "1 2 3 7 7 0 10 11 12 13 ab cd q 2"},
+    {"firstDimension", "k := 2; m[k, 1] := 5;", "1 2 3 7 7 5 10 11 12 13 ab cd q 1"},
+    {"secondDimension", "k := 3; x := DINT_TO_INT(m[1, k]); m[0, k - 1] := 20;", "1 2 3 7 7 0 10 20 12 13 ab cd q 1"},
+    {"stringElements", "k := 3; s[k] := 'xyz'; t := s[k];", "1 2 3 7 7 5 10 11 12 13 ab cd  2"},
+    {"structureMembers", "k := -1; p[k].y := 4; x := p[k].y; p[k + 2].y := 8; x := x + p[1].y;",
+        "1 2 3 7 7 8 10 11 12 13 ab cd q 2"},
+    {"indexOfAnIndex", "k := 3; x := a[a[k] + 1];", "1 2 3 7 7 0 10 11 12 13 ab cd q 1"},
+    {"inAWhileLoop", "k := 0; WHILE k <= 4 DO a[k] := k * 10; k := k + 1; END_WHILE;",
+        "10 20 30 7 7 5 10 11 12 13 ab cd q 2"},
+    {"blockInstances", "k := 5; b[k](IN := TRUE, PT := T#1s); x := TIME_TO_INT(b[k].PT) + 1;",
+        "1 2 3 7 7 1001 10 11 12 13 ab cd q 2"},
+};
+
+class IndexFaults : public ::testing::TestWithParam<FaultCase>
+{
+};
+
+} // namespace
+
+TEST_P(IndexFaults, TouchNoOtherElementAndAreReported)
+{
+    const FaultCase &c = GetParam();
+    ProgramRun s;
+    s.st = withConfig(
+        std::string("TYPE Pt : STRUCT x : INT; y : INT; END_STRUCT; END_TYPE\n"
+                    "PROGRAM main\nVAR g1 : INT := 7; a : ARRAY[1..3] OF INT := [1, 2, 3]; g2 : INT := 7;\n"
+                    "  k, x : INT := 5; m : ARRAY[0..1, 1..2] OF DINT := [10, 11, 12, 13];\n"
+                    "  s : ARRAY[1..2] OF STRING[4] := ['ab', 'cd']; t : STRING := 'q';\n"
+                    "  p : ARRAY[1..2] OF Pt; b : ARRAY[1..2] OF TON; END_VAR\n")
+        + c.body + "\nEND_PROGRAM\n");
+    const std::string at = "RES0__INSTANCE0.";
+    for (int k = 0; k < 3; ++k)
+        s.prints.push_back(at + "A.value.table[" + std::to_string(k) + "]");
+    for (const char *v : {"G1", "G2", "X"})
+        s.prints.push_back(at + v + ".value");
+    for (int k = 0; k < 4; ++k)
+        s.prints.push_back(at + "M.value.table[" + std::to_string(k / 2) + "][" + std::to_string(k % 2) + "]");
+    s.prints.push_back("s:" + at + "S.value.table[0]");
+    s.prints.push_back("s:" + at + "S.value.table[1]");
+    s.prints.push_back("s:" + at + "T.value");
+    s.prints.push_back("div0_count");
+    // the instances inside stay as they were
+    s.prints.push_back("RES0__INSTANCE0.B.value.table[0].IN.fvalue + RES0__INSTANCE0.B.value.table[1].IN.fvalue");
+    RunResult r = runProgram(s);
+    ASSERT_TRUE(r.compiled) << joinedMessages(r);
+    std::string got;
+    for (auto &v : r.values)
+        got += (got.empty() ? "" : " ") + v;
+    EXPECT_EQ(got, c.values + std::string(" 0")) << r.buildLog;
+}
+
+INSTANTIATE_TEST_SUITE_P(RunTime, IndexFaults, ::testing::ValuesIn(kFaultCases),
+    [](const ::testing::TestParamInfo<FaultCase> &i) { return std::string(i.param.name); });

@@ -282,8 +282,9 @@ TEST(DeclarationLimits, TypeCyclesAreRefusedAtEachMember)
              return s;
          }(),
             [] {
+                // a file gives at most its first messages, and one line for the rest
                 std::vector<int> v;
-                for (int i = 0; i < 20000; ++i)
+                for (int i = 0; i < 100; ++i)
                     v.push_back(i + 2);
                 return v;
             }()},
@@ -296,6 +297,10 @@ TEST(DeclarationLimits, TypeCyclesAreRefusedAtEachMember)
             if (m.find("is defined in terms of itself") != std::string::npos)
                 lines.push_back(std::atoi(m.c_str() + std::string("/b/plc.st:").size()));
         EXPECT_EQ(lines, c.lines) << joined(r).substr(0, 2000);
+        if (c.lines.size() == 100)
+            EXPECT_EQ(r.messages.back(),
+                "/b/plc.st:102: error: 19900 more messages of this file from this line on are not shown (at most 100 "
+                "a file)");
     }
 }
 

@@ -120,6 +120,56 @@ const ErrorCase kCases[] = {
     {"enumValueTwice", "TYPE\n  E : (a := 1, b := 0, c);\nEND_TYPE\n", 2, "'C' has the value 1 of 'A'"},
     {"enumValueNotConstant", "TYPE\n  E : (a := 1, b := x);\nEND_TYPE\n", 2,
         "the value of 'B' must be a constant integer"},
+    // errors by the standard that a program could carry unseen
+    {"subrangeInitialValue", "PROGRAM main\nVAR\n  r : INT (0..10) := 11;\nEND_VAR\nEND_PROGRAM\n", 3,
+        "value 11 is out of range for INT (0..10)"},
+    {"subrangeAssignment", "PROGRAM main\nVAR r : INT (0..10); END_VAR\nr := 10;\nr := -1;\nEND_PROGRAM\n", 4,
+        "value -1 is out of range for INT (0..10)"},
+    {"subrangeFieldInitialValue",
+        "TYPE\n  S : STRUCT\n    r : USINT (1..5) := 0;\n  END_STRUCT;\nEND_TYPE\nPROGRAM main\nVAR s : S; END_VAR\n"
+        "END_PROGRAM\n",
+        3, "value 0 is out of range for USINT (1..5)"},
+    {"caseLabelTwice",
+        "PROGRAM main\nVAR x, y : INT; END_VAR\nCASE x OF\n  1: y := 1;\n  2, 1: y := 2;\nEND_CASE;\nEND_PROGRAM\n", 5,
+        "CASE label 1 is used twice: also at line 4"},
+    {"caseRangesOverlap",
+        "PROGRAM main\nVAR x, y : INT; END_VAR\nCASE x OF\n  1..5: y := 1;\n  7: y := 3;\n  6..8: y := 2;\nEND_CASE;\n"
+        "END_PROGRAM\n",
+        6, "CASE label 6..8 overlaps the label 7 at line 5"},
+    {"caseValueInARange",
+        "PROGRAM main\nVAR x, y : INT; END_VAR\nCASE x OF\n  10..20: y := 1;\nELSE\n  CASE y OF 3: x := 1; END_CASE;\n"
+        "END_CASE;\nCASE x OF\n  -4: y := 1;\n  -9..-4: y := 2;\nEND_CASE;\nEND_PROGRAM\n",
+        10, "CASE label -9..-4 overlaps the label -4 at line 9"},
+    {"caseEnumerationValueTwice",
+        "TYPE\n  C : (red, green, blue);\nEND_TYPE\nPROGRAM main\nVAR c : C; y : INT; END_VAR\nCASE c OF\n"
+        "  red, green: y := 1;\n  blue, C#green: y := 2;\nEND_CASE;\nEND_PROGRAM\n",
+        8, "CASE label GREEN is used twice: also at line 7"},
+    {"enumerationNameTwice", "TYPE\n  E : (a, b, a);\nEND_TYPE\n", 2, "enumeration 'E' has the value 'A' twice"},
+    {"stringLengthZero", "PROGRAM main\nVAR\n  s : STRING[0];\nEND_VAR\nEND_PROGRAM\n", 3,
+        "the length of a STRING must be 1 to 126, not 0"},
+    {"stringLengthInAStructure",
+        "TYPE\n  S : STRUCT\n    a : STRING[5];\n    b : STRING[127];\n  END_STRUCT;\nEND_TYPE\n", 4,
+        "the length of a STRING must be 1 to 126, not 127"},
+    {"stringLengthOfAResult", "FUNCTION f : STRING[200]\nf := 'a';\nEND_FUNCTION\nPROGRAM main\nEND_PROGRAM\n", 1,
+        "the length of a STRING must be 1 to 126, not 200"},
+    {"stringLengthOfAnInput",
+        "FUNCTION_BLOCK fb\nVAR_INPUT\n  s : STRING[-1];\nEND_VAR\nEND_FUNCTION_BLOCK\nPROGRAM main\nEND_PROGRAM\n", 3,
+        "the length of a STRING must be 1 to 126, not -1"},
+    {"arrayOfShorterStrings",
+        "FUNCTION_BLOCK fb\nVAR_IN_OUT t : ARRAY[1..2] OF STRING; END_VAR\nEND_FUNCTION_BLOCK\nPROGRAM main\n"
+        "VAR f : fb; u : ARRAY[1..2] OF STRING[3]; END_VAR\nf(t := u);\nEND_PROGRAM\n",
+        6, "ARRAY[1..2] OF STRING[3] is not ARRAY[1..2] OF STRING"},
+    {"inOutStringLongerThanTheVariable",
+        "FUNCTION_BLOCK fb\nVAR_IN_OUT t : STRING[10]; END_VAR\nt := 'abcdefghij';\nEND_FUNCTION_BLOCK\nPROGRAM main\n"
+        "VAR f : fb; u : STRING[3]; w : STRING[10]; END_VAR\nf(t := w);\nf(t := u);\nEND_PROGRAM\n",
+        8, "in-out parameter T of FB is a STRING[10], longer than the STRING[3] given"},
+    {"inOutStringOfAFunction",
+        "FUNCTION f : INT\nVAR_IN_OUT t : STRING; END_VAR\nf := 1;\nEND_FUNCTION\nPROGRAM main\n"
+        "VAR u : STRING[3]; x : INT; END_VAR\nx := f(u);\nEND_PROGRAM\n",
+        7, "in-out parameter T of F is a STRING, longer than the STRING[3] given"},
+    {"constantIndexOfTheSecondDimension",
+        "PROGRAM main\nVAR a : ARRAY[1..3, 0..1] OF INT; x : INT; END_VAR\nx := a[1, 1];\nx := a[3, 2];\nEND_PROGRAM\n", 4,
+        "index 2 is outside the range 0..1"},
     {"enumBaseNotInteger", "TYPE\n  E : REAL (a := 1);\nEND_TYPE\n", 2,
         "the base type of enumeration 'E' must be an integer type of at most 32 bits, not REAL"},
 };
@@ -320,6 +370,56 @@ TEST(Diagnostics, HostileBytesAreReported)
         CompileResult r = compileText("/b/plc.st", src, {}, out);
         EXPECT_FALSE(r.ok);
     }
+}
+
+// Characters that start no token: one message for each run of them, which
+// never quotes a part of a character; a file gives at most 100 messages and
+// says how many more there were.
+TEST(Diagnostics, RunsOfBadCharactersGiveOneMessageEach)
+{
+    std::string accents;
+    for (int i = 0; i < 300000; ++i)
+        accents += "\xC3\xA9";
+    const struct
+    {
+        std::string body;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"x := 1 ?! ;\n", {"/b/plc.st:3: error: unexpected characters '?!'"}},
+        {"x := 1; $\n", {"/b/plc.st:3: error: unexpected character '$'"}},
+        {"x\xC3\xA9 := 1;\n", {"/b/plc.st:3: error: unexpected character '\xC3\xA9'"}},
+        {accents + "\n", {"/b/plc.st:3: error: unexpected characters: 600000 bytes of text that is no name, number or "
+                           "operator"}},
+        {"x := 1; \xFF\xFE\xC3 ;\n",
+            {"/b/plc.st:3: error: unexpected characters: 3 bytes that are not valid UTF-8"}},
+        {"x := 1; \x01\x02\n", {"/b/plc.st:3: error: unexpected characters: 2 bytes of text that is no name, number "
+                                  "or operator"}},
+        // a run ends at an operator or a space: each run its message
+        {"x := 1 ?(2); \xC3\xA9 \xC3\xBC;\n",
+            {"/b/plc.st:3: error: unexpected character '?'", "/b/plc.st:3: error: unexpected character '\xC3\xA9'",
+                "/b/plc.st:3: error: unexpected character '\xC3\xBC'"}},
+    };
+    for (auto &c : cases) {
+        TextOutput out;
+        CompileResult r
+            = compileText("/b/plc.st", "PROGRAM main\nVAR x : INT; END_VAR\n" + c.body + "END_PROGRAM\n" + kConfig, {}, out);
+        EXPECT_FALSE(r.ok);
+        std::vector<std::string> got;
+        for (auto &m : r.messages)
+            if (m.find("unexpected") != std::string::npos)
+                got.push_back(m);
+        EXPECT_EQ(got, c.want) << c.body.substr(0, 40);
+    }
+    // one bad character on each of 5 000 lines
+    std::string lines;
+    for (int i = 0; i < 5000; ++i)
+        lines += "x := 1; \xC3\xA9\n";
+    TextOutput out;
+    CompileResult r = compileText("/b/plc.st", "PROGRAM main\nVAR x : INT; END_VAR\n" + lines + "END_PROGRAM\n" + kConfig, {}, out);
+    ASSERT_EQ(r.messages.size(), 101u);
+    EXPECT_EQ(r.messages[99], "/b/plc.st:102: error: unexpected character '\xC3\xA9'");
+    EXPECT_EQ(r.messages[100],
+        "/b/plc.st:103: error: 4900 more messages of this file from this line on are not shown (at most 100 a file)");
 }
 
 // A message quotes at most the start of a name, literal or address, however

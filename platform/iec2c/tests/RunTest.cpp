@@ -297,6 +297,86 @@ TEST(Run, BlocksFollowEnOnlyWhereItIsWired)
     EXPECT_EQ(r.values[5], "1");
 }
 
+// An untyped literal takes the type its context needs (IEC 61131-3, 2.2.1:
+// the type of a literal without a prefix follows from where it stands).
+TEST(Run, UntypedLiteralsTakeTheirContextsType)
+{
+    runChecks({
+        {"10.0 ** INT#2", "REAL", "100"},
+        {"2 ** INT#3", "REAL", "8"},
+        {"0.5 ** 2", "REAL", "0.25"},
+        {"AND(16#FFFF, 16#0FF0)", "WORD", "4080"},
+        {"OR(16#F000, 16#000F)", "WORD", "61455"},
+        {"XOR(16#FFFF, 16#00FF, 16#0F00)", "WORD", "61440"},
+        {"AND(16#FF, 16#0F)", "BYTE", "15"},
+        {"OR(16#8000_0000, 1)", "DWORD", "2147483649"},
+        {"SHL(16#81, 1)", "BYTE", "2"}, // shifted within the byte
+        {"ROL(16#8001, 4)", "WORD", "24"},
+        {"SEL(TRUE, 16#0F, 16#F0)", "WORD", "240"},
+        {"MUX(1, 16#1, 16#2, 16#4)", "BYTE", "2"},
+        {"ADD(1.5, 2.5)", "REAL", "4"},
+        {"MAX(1.5, 2.5, -3.0)", "REAL", "2.5"},
+        {"LIMIT(0, 200, 100)", "USINT", "100"},
+    });
+}
+
+// Shifts and rotations by a constant count give the standard's result at
+// every count (2nd ed. table 25: N bits shifted, zero filled; rotated circularly).
+TEST(Run, ShiftsByConstantCounts)
+{
+    runChecks({
+        {"SHL(WORD#16#8001, 0)", "WORD", "32769"},
+        {"SHL(WORD#16#8001, 1)", "WORD", "2"},
+        {"SHL(WORD#16#8001, 15)", "WORD", "32768"},
+        {"SHL(WORD#16#8001, 16)", "WORD", "0"},
+        {"SHL(WORD#16#8001, 40)", "WORD", "0"},
+        {"SHR(WORD#16#8001, 15)", "WORD", "1"},
+        {"SHR(WORD#16#8001, 16)", "WORD", "0"},
+        {"SHL(BYTE#16#81, 7)", "BYTE", "128"},
+        {"SHR(BYTE#16#81, 7)", "BYTE", "1"},
+        {"SHL(DWORD#1, 31)", "DWORD", "2147483648"},
+        {"SHR(LWORD#16#8000_0000_0000_0000, 63)", "LWORD", "1"},
+        {"SHL(LWORD#1, 64)", "LWORD", "0"},
+        {"ROL(BYTE#16#81, 1)", "BYTE", "3"},
+        {"ROR(BYTE#16#81, 1)", "BYTE", "192"},
+        {"ROL(BYTE#16#81, 0)", "BYTE", "129"},
+        {"ROL(BYTE#16#81, 9)", "BYTE", "3"},
+        {"ROL(WORD#16#8001, 15)", "WORD", "49152"},
+        {"ROR(DWORD#16#0000_0001, 4)", "DWORD", "268435456"},
+        {"ROL(LWORD#16#8000_0000_0000_0001, 1)", "LWORD", "3"},
+    });
+}
+
+// The time arithmetic of IEC 61131-3 (2nd ed. table 30) through ADD, SUB,
+// MUL and DIV, and the date-and-time conversions of the 3rd edition's table 22.
+TEST(Run, TimeArithmeticOfTheStandardsTable)
+{
+    runChecks({
+        {"MUL(T#100ms, 10)", "TIME", "1000"},
+        {"MUL(T#1s, INT#3)", "TIME", "3000"},
+        {"MUL(T#1s, 2.5)", "TIME", "2500"},
+        {"MUL(IN1 := T#2s, IN2 := 3)", "TIME", "6000"},
+        {"DIV(T#1s, 4)", "TIME", "250"},
+        {"DIV(T#1s, UINT#8)", "TIME", "125"},
+        {"DIV(T#1s, 0.5)", "TIME", "2000"},
+        {"ADD(T#1s, T#500ms)", "TIME", "1500"},
+        {"SUB(T#1s, T#300ms)", "TIME", "700"},
+        {"ADD(TOD#12:00:00, T#90m)", "TOD", "48600000"},
+        {"SUB(TOD#12:00:00, T#30m)", "TOD", "41400000"},
+        {"SUB(TOD#12:00:00, TOD#11:00:00)", "TIME", "3600000"},
+        {"SUB(D#2026-01-02, D#2026-01-01)", "TIME", "86400000"},
+        {"SUB(DT#2026-12-19-10:00:00, DT#2026-12-19-09:59:00)", "TIME", "60000"},
+        {"DT_TO_TOD(ADD(DT#2026-12-19-10:00:00, T#1h))", "TOD", "39600000"},
+        {"DT_TO_TOD(SUB(DT#2026-12-19-10:00:00, T#2m))", "TOD", "35880000"},
+        {"DT_TO_TOD(DT#2026-12-19-17:30:15)", "TOD", "63015000"},
+        {"DATE_AND_TIME_TO_TIME_OF_DAY(IN := DT#2026-12-19-00:00:01)", "TOD", "1000"},
+        {"DT_TO_TOD(EN := TRUE, IN := DT#2026-12-19-00:01:00)", "TOD", "60000"},
+        {"DT_TO_DATE(DT#2026-12-19-17:30:15) = D#2026-12-19", "BOOL", "1"},
+        {"DATE_AND_TIME_TO_DATE(DT#2026-12-19-23:59:59) = D#2026-12-19", "BOOL", "1"},
+        {"CONCAT_DATE_TOD(DT_TO_DATE(DT#2026-12-19-17:30:15), TOD#08:00:00) = DT#2026-12-19-08:00:00", "BOOL", "1"},
+    });
+}
+
 TEST(Run, DivisionByZeroReachesTheRuntime)
 {
     ProgramRun s;

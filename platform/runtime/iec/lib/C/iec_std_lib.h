@@ -96,13 +96,33 @@ static inline void *__iec_resolve(uint32_t record)
     return __iec_resolve_fn ? __iec_resolve_fn(record) : 0;
 }
 
-/* clamp an array index into its range; returns the offset from the lower bound */
+/* An array index out of range is a program fault: reported as the runtime
+ * reports a division by zero. The access goes to a zeroed spare of the
+ * element's size instead, so that no other element is read or written. */
+static __attribute__((noinline, cold, unused)) void *__iec_index_fault(void *spare, size_t size)
+{
+    __iec_div0();
+    memset(spare, 0, size);
+    return spare;
+}
+
+/* the same for an array of block instances: the spare is an instance of
+ * the type, started at start-up, that such calls keep */
+static __attribute__((noinline, cold, unused)) void *__iec_index_fault_in(void *spare)
+{
+    __iec_div0();
+    return spare;
+}
+
+/* an index into an array of arrays of block instances: out of range it is
+ * reported and kept at the nearest end */
 static inline long long __iec_idx(long long i, long long lo, long long hi)
 {
     /* inside the array: one compare, the offset seen unsigned */
     const unsigned long long k = (unsigned long long)i - (unsigned long long)lo;
     if (__builtin_expect(k <= (unsigned long long)(hi - lo), 1))
         return (long long)k;
+    __iec_div0();
     return i < lo ? 0 : hi - lo;
 }
 
@@ -278,6 +298,19 @@ static inline IEC_STRING __iec_str(const char *s, unsigned n)
     memcpy(r.body, s, n);
     memset(r.body + n, 0, __IEC_STR_MAX - n);
     return r;
+}
+
+/* a STRING[n] keeps its first n characters */
+static inline void __iec_scap(IEC_STRING *s, unsigned n)
+{
+    if (s->len > n)
+        s->len = (uint8_t)n;
+}
+
+static inline IEC_STRING __iec_scut(IEC_STRING s, unsigned n)
+{
+    __iec_scap(&s, n);
+    return s;
 }
 
 static inline unsigned __iec_slen(const IEC_STRING *s) { return s->len > __IEC_STR_MAX ? __IEC_STR_MAX : s->len; }

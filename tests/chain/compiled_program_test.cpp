@@ -163,13 +163,10 @@ TEST(SimulatorCompiledProgram, DeclaredLengthsAndIndexFaultsOnline)
     ASSERT_TRUE(buildSimulatorProgram(folder, folder + "/source.st", log)) << log;
     const std::string csv = folder + "/VARIABLES.csv";
     std::vector<uint32_t> indices;
-    // the debug table holds the elements, not the arrays' own lines
-    const int arrays[] = {debugIndex(csv, "CONFIG0.RES0.INSTANCE0.NAMES"), debugIndex(csv, "CONFIG0.RES0.INSTANCE0.A")};
     for (const char *name : {"SHORT", "ONE", "JOINED", "NAMES[1]", "NAMES[2]", "K", "A[1]", "A[2]", "A[3]", "G"}) {
         const int i = debugIndex(csv, std::string("CONFIG0.RES0.INSTANCE0.") + name);
         ASSERT_GE(i, 0) << name;
-        indices.push_back(
-            uint32_t(i - int(std::count_if(std::begin(arrays), std::end(arrays), [i](int a) { return a < i; }))));
+        indices.push_back(uint32_t(i));
     }
 
     DownloadedProgram p;

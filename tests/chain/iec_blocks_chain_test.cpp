@@ -172,6 +172,39 @@ TEST(IecBlocksChain, PulseOfAnFbdBody)
         << p.log();
 }
 
+// A STRING of declared length 5 in an FBD body keeps the first five characters of
+// what is stored in it (2.3.3.1, the declared length of a string).
+TEST(IecBlocksChain, DeclaredStringLengthInAnFbdBody)
+{
+    const std::string xml = R"(<?xml version="1.0" encoding="utf-8"?>
+<project xmlns="http://www.plcopen.org/xml/tc6_0201" xmlns:xhtml="http://www.w3.org/1999/xhtml">
+<fileHeader companyName="noxa" productName="text" productVersion="1" creationDateTime="2026-01-01T00:00:00"/>
+<contentHeader name="text"><coordinateInfo><fbd><scaling x="1" y="1"/></fbd><ld><scaling x="1" y="1"/></ld>
+<sfc><scaling x="1" y="1"/></sfc></coordinateInfo></contentHeader>
+<types><dataTypes/><pous><pou name="main" pouType="program"><interface><localVars>
+<variable name="s"><type><string length="5"/></type></variable><variable name="l"><type><INT/></type></variable>
+<variable name="same"><type><BOOL/></type></variable>
+</localVars></interface><body><FBD>
+<inVariable localId="1"><position x="10" y="30"/><connectionPointOut/><expression>'abcdefgh'</expression></inVariable>
+<outVariable localId="2"><position x="300" y="30"/><connectionPointIn><connection refLocalId="1"/></connectionPointIn><expression>s</expression></outVariable>
+<inVariable localId="3"><position x="10" y="90"/><connectionPointOut/><expression>s</expression></inVariable>
+<inVariable localId="4"><position x="10" y="120"/><connectionPointOut/><expression>'abcde'</expression></inVariable>
+<block localId="5" typeName="LEN"><position x="100" y="90"/><inputVariables><variable formalParameter="IN"><connectionPointIn><connection refLocalId="3"/></connectionPointIn></variable></inputVariables><inOutVariables/><outputVariables><variable formalParameter="OUT"><connectionPointOut/></variable></outputVariables></block>
+<outVariable localId="6"><position x="300" y="90"/><connectionPointIn><connection refLocalId="5" formalParameter="OUT"/></connectionPointIn><expression>l</expression></outVariable>
+<block localId="7" typeName="EQ"><position x="100" y="150"/><inputVariables><variable formalParameter="IN1"><connectionPointIn><connection refLocalId="3"/></connectionPointIn></variable><variable formalParameter="IN2"><connectionPointIn><connection refLocalId="4"/></connectionPointIn></variable></inputVariables><inOutVariables/><outputVariables><variable formalParameter="OUT"><connectionPointOut/></variable></outputVariables></block>
+<outVariable localId="8"><position x="300" y="150"/><connectionPointIn><connection refLocalId="7" formalParameter="OUT"/></connectionPointIn><expression>same</expression></outVariable>
+</FBD></body></pou></pous></types>
+<instances><configurations><configuration name="Config0"><resource name="Res0">
+<task name="cyc" interval="T#10ms" priority="1"><pouInstance name="instance0" typeName="main"/></task>
+</resource></configuration></configurations></instances></project>
+)";
+    SteppedProgram p;
+    ASSERT_TRUE(p.loadProject(xml)) << p.log();
+    p.runUntil(30);
+    EXPECT_EQ(p.value("CONFIG0.RES0.INSTANCE0.L"), 5) << p.log();
+    EXPECT_EQ(p.value("CONFIG0.RES0.INSTANCE0.SAME"), 1) << p.log();
+}
+
 // REAL and LREAL to every integer type round to the nearest integer, a tie to
 // the even one (2.5.1.5.1, table 22 note b, after IEC 60559). Out of range
 // results are kept at the type's limit and NaN gives 0.

@@ -109,19 +109,19 @@ protected:
             Answers::clear();
             EXPECT_TRUE(edited(plcXml(folder))) << "the save after " << failed << " failed ones lost the edit"
                                                 << (hit ? " (its last step failed unseen)" : "");
-            // Nothing of the failed saves is left beside the project's files.
-            QMap<QString, QByteArray> now = filesIn(folder);
-            for (const QString &name : before.keys())
-                now.remove(name);
-            EXPECT_TRUE(now.isEmpty()) << "left beside the project: " << now.keys().join(", ").toStdString();
             break;
         }
         EXPECT_GT(failed, 0);
-        // What is on disk is what the project opens as.
+        // What is on disk is what the project opens as, the journal of a save finished by the open,
+        // and nothing of the failed saves is left beside the project's files.
         closeWithoutSaving();
         assembly()->openFromCommandLine(file);
         ASSERT_TRUE(assembly()->control()->isProjectOpen());
         EXPECT_TRUE(edited(plcXml(folder)));
+        QMap<QString, QByteArray> now = filesIn(folder);
+        for (const QString &name : before.keys())
+            now.remove(name);
+        EXPECT_TRUE(now.isEmpty()) << "left beside the project: " << now.keys().join(", ").toStdString();
     }
 
     QTemporaryDir base;

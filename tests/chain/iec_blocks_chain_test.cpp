@@ -116,6 +116,29 @@ TEST(IecBlocksChain, TimersFollowTheTimingDiagrams)
     }
 }
 
+namespace {
+
+// A PLCopen project of one program "main" with these local variables and this FBD
+// body, run by a 10 ms task.
+std::string fbdProject(const std::string &variables, const std::string &body)
+{
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<project xmlns="http://www.plcopen.org/xml/tc6_0201" xmlns:xhtml="http://www.w3.org/1999/xhtml">
+<fileHeader companyName="noxa" productName="fbd" productVersion="1" creationDateTime="2026-01-01T00:00:00"/>
+<contentHeader name="fbd"><coordinateInfo><fbd><scaling x="1" y="1"/></fbd><ld><scaling x="1" y="1"/></ld>
+<sfc><scaling x="1" y="1"/></sfc></coordinateInfo></contentHeader>
+<types><dataTypes/><pous><pou name="main" pouType="program"><interface><localVars>
+)" + variables + R"(
+</localVars></interface><body><FBD>
+)" + body + R"(</FBD></body></pou></pous></types>
+<instances><configurations><configuration name="Config0"><resource name="Res0">
+<task name="cyc" interval="T#10ms" priority="1"><pouInstance name="instance0" typeName="main"/></task>
+</resource></configuration></configurations></instances></project>
+)";
+}
+
+} // namespace
+
 // The pulse of case A above, drawn in an FBD body and converted by pouconv.
 TEST(IecBlocksChain, PulseOfAnFbdBody)
 {
@@ -149,20 +172,9 @@ TEST(IecBlocksChain, PulseOfAnFbdBody)
         + block(9, "TP", "pulse", {{"IN", 8}, {"PT", 4}}, {"Q", "ET"}) + output(10, 9, "Q", "q")
         + output(11, 9, "ET", "et") + block(12, "ADD", "", {{"IN1", 1}, {"IN2", 5}}, {"OUT"})
         + output(13, 12, "OUT", "c");
-    const std::string xml = R"(<?xml version="1.0" encoding="utf-8"?>
-<project xmlns="http://www.plcopen.org/xml/tc6_0201" xmlns:xhtml="http://www.w3.org/1999/xhtml">
-<fileHeader companyName="noxa" productName="pulse" productVersion="1" creationDateTime="2026-01-01T00:00:00"/>
-<contentHeader name="pulse"><coordinateInfo><fbd><scaling x="1" y="1"/></fbd><ld><scaling x="1" y="1"/></ld>
-<sfc><scaling x="1" y="1"/></sfc></coordinateInfo></contentHeader>
-<types><dataTypes/><pous><pou name="main" pouType="program"><interface><localVars>
-<variable name="c"><type><INT/></type></variable><variable name="q"><type><BOOL/></type></variable>
-<variable name="et"><type><TIME/></type></variable><variable name="pulse"><type><derived name="TP"/></type></variable>
-</localVars></interface><body><FBD>
-)" + fbd + R"(</FBD></body></pou></pous></types>
-<instances><configurations><configuration name="Config0"><resource name="Res0">
-<task name="cyc" interval="T#10ms" priority="1"><pouInstance name="instance0" typeName="main"/></task>
-</resource></configuration></configurations></instances></project>
-)";
+    const std::string xml = fbdProject(R"(<variable name="c"><type><INT/></type></variable>
+<variable name="q"><type><BOOL/></type></variable><variable name="et"><type><TIME/></type></variable>
+<variable name="pulse"><type><derived name="TP"/></type></variable>)", fbd);
     SteppedProgram p;
     ASSERT_TRUE(p.loadProject(xml)) << p.log();
     // q and et as in case A, cycle by cycle (2.5.2.3.4, the timing diagram of TP)
@@ -176,15 +188,8 @@ TEST(IecBlocksChain, PulseOfAnFbdBody)
 // what is stored in it (2.3.3.1, the declared length of a string).
 TEST(IecBlocksChain, DeclaredStringLengthInAnFbdBody)
 {
-    const std::string xml = R"(<?xml version="1.0" encoding="utf-8"?>
-<project xmlns="http://www.plcopen.org/xml/tc6_0201" xmlns:xhtml="http://www.w3.org/1999/xhtml">
-<fileHeader companyName="noxa" productName="text" productVersion="1" creationDateTime="2026-01-01T00:00:00"/>
-<contentHeader name="text"><coordinateInfo><fbd><scaling x="1" y="1"/></fbd><ld><scaling x="1" y="1"/></ld>
-<sfc><scaling x="1" y="1"/></sfc></coordinateInfo></contentHeader>
-<types><dataTypes/><pous><pou name="main" pouType="program"><interface><localVars>
-<variable name="s"><type><string length="5"/></type></variable><variable name="l"><type><INT/></type></variable>
-<variable name="same"><type><BOOL/></type></variable>
-</localVars></interface><body><FBD>
+    const std::string xml = fbdProject(R"(<variable name="s"><type><string length="5"/></type></variable>
+<variable name="l"><type><INT/></type></variable><variable name="same"><type><BOOL/></type></variable>)", R"(
 <inVariable localId="1"><position x="10" y="30"/><connectionPointOut/><expression>'abcdefgh'</expression></inVariable>
 <outVariable localId="2"><position x="300" y="30"/><connectionPointIn><connection refLocalId="1"/></connectionPointIn><expression>s</expression></outVariable>
 <inVariable localId="3"><position x="10" y="90"/><connectionPointOut/><expression>s</expression></inVariable>
@@ -193,12 +198,7 @@ TEST(IecBlocksChain, DeclaredStringLengthInAnFbdBody)
 <outVariable localId="6"><position x="300" y="90"/><connectionPointIn><connection refLocalId="5" formalParameter="OUT"/></connectionPointIn><expression>l</expression></outVariable>
 <block localId="7" typeName="EQ"><position x="100" y="150"/><inputVariables><variable formalParameter="IN1"><connectionPointIn><connection refLocalId="3"/></connectionPointIn></variable><variable formalParameter="IN2"><connectionPointIn><connection refLocalId="4"/></connectionPointIn></variable></inputVariables><inOutVariables/><outputVariables><variable formalParameter="OUT"><connectionPointOut/></variable></outputVariables></block>
 <outVariable localId="8"><position x="300" y="150"/><connectionPointIn><connection refLocalId="7" formalParameter="OUT"/></connectionPointIn><expression>same</expression></outVariable>
-</FBD></body></pou></pous></types>
-<instances><configurations><configuration name="Config0"><resource name="Res0">
-<task name="cyc" interval="T#10ms" priority="1"><pouInstance name="instance0" typeName="main"/></task>
-</resource></configuration></configurations></instances></project>
-)";
-    SteppedProgram p;
+)");    SteppedProgram p;
     ASSERT_TRUE(p.loadProject(xml)) << p.log();
     p.runUntil(30);
     EXPECT_EQ(p.value("CONFIG0.RES0.INSTANCE0.L"), 5) << p.log();

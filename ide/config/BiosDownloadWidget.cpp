@@ -1,6 +1,5 @@
 #include "BiosDownloadWidget.h"
 
-#include "ConfigPrompts.h"
 #include "FirmwareServices.h"
 #include "foundation/UserPrompts.h"
 #include "ui_BiosDownloadWidget.h"
@@ -57,17 +56,19 @@ void BiosDownloadWidget::on_pushButton_openFile_clicked()
     const QString caption = tr("Select the download file");
     const QString folder = QCoreApplication::applicationDirPath();
     const QString filter = QStringLiteral("Bin files(*.bin)");
-    UserPrompts *asker = prompts();
-    m_path = asker ? asker->openFileName(nullptr, caption, folder, filter) : QString();
+    m_path = prompts().openFileName(nullptr, caption, folder, filter);
     if (!m_path.isEmpty()) {
         ui->lineEdit_BiosDownloadFile->clear();
         ui->lineEdit_BiosDownloadFile->setText(m_path);
     }
 }
 
-UserPrompts *BiosDownloadWidget::prompts() const { return m_services ? m_services->prompts() : nullptr; }
+UserPrompts &BiosDownloadWidget::prompts() const
+{
+    return handedPrompts(m_services ? m_services->prompts() : nullptr, "The firmware download page");
+}
 
-void BiosDownloadWidget::warn(const QString &text) { ConfigPrompts::warn(prompts(), QStringLiteral("warning!"), text); }
+void BiosDownloadWidget::warn(const QString &text) { prompts().warning(nullptr, QStringLiteral("warning!"), text); }
 
 void BiosDownloadWidget::on_pushButton_download_clicked()
 {
@@ -94,9 +95,9 @@ void BiosDownloadWidget::on_pushButton_download_clicked()
         warn(tr("Detected firmware mismatch,unable to download."));
         return;
     }
-    if (ConfigPrompts::ask(prompts(), QStringLiteral("warning!"),
-                           tr("Download firmware \"%1\" to the controller?").arg(QFileInfo(m_path).fileName()),
-                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    if (prompts().question(nullptr, QStringLiteral("warning!"),
+            tr("Download firmware \"%1\" to the controller?").arg(QFileInfo(m_path).fileName()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
     m_services->downloadFirmware(m_path);

@@ -31,7 +31,7 @@ private slots:
     void on_pushButton_download_clicked();
 
 private:
-    UserPrompts *prompts() const;
+    UserPrompts &prompts() const;
     void warn(const QString &text);
 
     Ui::BiosDownloadWidget *ui;

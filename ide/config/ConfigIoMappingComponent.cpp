@@ -3,14 +3,15 @@
 #include "ConfigIcons.h"
 #include "ConfigTreeServices.h"
 #include "core/TreeItemWithComponent.h"
-#include "modbus/FieldPrompts.h"
 #include "foundation/UserPrompts.h"
 
 #include <QMenu>
 
 QString ConfigIoMappingComponent::chooseFile(bool save, const QString &caption, const QString &filter) const
 {
-    return FieldPrompts::askFile(m_config ? m_config->prompts() : nullptr, caption, QString(), filter, save);
+    UserPrompts &prompts = handedPrompts(m_config ? m_config->prompts() : nullptr, "The IO mapping node");
+    return save ? prompts.saveFileName(nullptr, caption, QString(), filter)
+                : prompts.openFileName(nullptr, caption, QString(), filter);
 }
 
 ConfigIoMappingComponent::ConfigIoMappingComponent(ConfigTreeServices *config) : m_config(config) { }

@@ -8,16 +8,16 @@
 #include "ConfigIoMappings.h"
 #include "ConfigModbusServices.h"
 #include "ConfigPorts.h"
-#include "ConfigPrompts.h"
 #include "ConfigTree.h"
 #include "ExtendIoMappingRootComponent.h"
 #include "IoMapping.h"
 #include "NormalConfigManager.h"
 #include "foundation/PartlyReadFile.h"
 #include "foundation/PublicResource.h"
-#include "modbus/ModbusDeviceDefineManager.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 #include "foundation/XmlTextWriter.h"
+#include "modbus/ModbusDeviceDefineManager.h"
 
 #include <QDomDocument>
 #include <QRegularExpression>
@@ -115,7 +115,8 @@ ExtendIoMapping *ConfigManager::addExtendModule(const QString &typeName)
 {
     // The controller stops reading its image at a module number above 7.
     if (m_io->modules().size() >= ConfigImage::MaxModules) {
-        ConfigPrompts::warn(m_prompts, QStringLiteral("warning!"), QStringLiteral("At most 7 expansion modules."));
+        handedPrompts(m_prompts, "The configuration")
+            .warning(nullptr, QStringLiteral("warning!"), QStringLiteral("At most 7 expansion modules."));
         return nullptr;
     }
     ExtendIoMapping *mapping = m_io->createModule(typeName);
@@ -165,7 +166,9 @@ void ConfigManager::loadForDevice(PartlyReadFile *notes)
     m_lcd = lcdAvailable(entry.isNull() ? m_element : entry);
     m_io->newLocal();
     if (entry.isNull())
-        ConfigPrompts::warn(m_prompts, QStringLiteral("warning!"), QStringLiteral("Can not find the main controller model of :") + m_model);
+        handedPrompts(m_prompts, "The configuration")
+            .warning(nullptr, QStringLiteral("warning!"),
+                QStringLiteral("Can not find the main controller model of :") + m_model);
     if (!entry.isNull()) {
         m_io->local()->readCatalogue(xmlFindChildElement(entry, QStringLiteral("LocalIO")));
         if (!savedLocal.isNull())

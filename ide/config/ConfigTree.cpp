@@ -8,7 +8,6 @@
 #include "ConfigIoMappings.h"
 #include "ConfigManager.h"
 #include "ConfigPorts.h"
-#include "ConfigPrompts.h"
 #include "ConfigSectionComponent.h"
 #include "ConfigSystemDivZeroWidget.h"
 #include "ConfigTreeWidget.h"
@@ -23,6 +22,7 @@
 #include "core/TreeItemWithComponent.h"
 #include "foundation/FileWrite.h"
 #include "foundation/PublicResource.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 #include "foundation/XmlDocumentReader.h"
 #include "foundation/XmlTextWriter.h"
@@ -214,7 +214,7 @@ void ConfigTree::exportIoMapping(const QString &path)
     QString error;
     if (!writeFileWhole(path, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlDocumentBytes(document),
                         &error))
-        ConfigPrompts::warn(prompts(), QStringLiteral("warning!"), error);
+        handedPrompts(prompts(), "The configuration tree").warning(nullptr, QStringLiteral("warning!"), error);
 }
 
 void ConfigTree::importIoMapping(const QString &path)
@@ -225,15 +225,18 @@ void ConfigTree::importIoMapping(const QString &path)
     QDomDocument document;
     QString error;
     if (!XmlDocumentReader::parse(QString::fromUtf8(file.readAll()), &document, &error)) {
-        ConfigPrompts::warn(prompts(), QStringLiteral("warning!"), QStringLiteral("The IO mapping file \"%1\" could not be read. %2")
-                                                            .arg(QFileInfo(path).fileName(), error));
+        handedPrompts(prompts(), "The configuration tree")
+            .warning(nullptr, QStringLiteral("warning!"),
+                QStringLiteral("The IO mapping file \"%1\" could not be read. %2")
+                    .arg(QFileInfo(path).fileName(), error));
         return;
     }
     const QDomElement root = document.documentElement();
     const QString fileModel = root.attribute(QStringLiteral("deviceTypeName"));
     if (fileModel != m_config->deviceTypeName()) {
-        ConfigPrompts::inform(prompts(), QStringLiteral("Waring!"),
-                              QStringLiteral("Main device type(%1) not matched!\nHas Ended Import.").arg(fileModel));
+        handedPrompts(prompts(), "The configuration tree")
+            .information(nullptr, QStringLiteral("Waring!"),
+                QStringLiteral("Main device type(%1) not matched!\nHas Ended Import.").arg(fileModel));
         return;
     }
     const QDomElement local = xmlFindChildElement(root, QStringLiteral("localIoMapping"));
@@ -243,11 +246,15 @@ void ConfigTree::importIoMapping(const QString &path)
     if (!m_config->extensionsAllowed())
         modules.clear();
     if (local.isNull()) {
-        ConfigPrompts::inform(prompts(), QStringLiteral("Waring!"), QStringLiteral("No local IO mapping in the file!\nHas Ended Import."));
+        handedPrompts(prompts(), "The configuration tree")
+            .information(nullptr, QStringLiteral("Waring!"),
+                QStringLiteral("No local IO mapping in the file!\nHas Ended Import."));
         return;
     }
     if (modules.size() > 7) {
-        ConfigPrompts::inform(prompts(), QStringLiteral("Waring!"), QStringLiteral("At most 7 expansion modules.\nHas Ended Import."));
+        handedPrompts(prompts(), "The configuration tree")
+            .information(
+                nullptr, QStringLiteral("Waring!"), QStringLiteral("At most 7 expansion modules.\nHas Ended Import."));
         return;
     }
     const QList<ExtendIoMapping *> current = m_config->extendIoMappings();
@@ -259,9 +266,10 @@ void ConfigTree::importIoMapping(const QString &path)
             matched = matched && modules[i].attribute(QStringLiteral("typeName")) == current[i]->typeName();
     }
     if (!matched
-        && ConfigPrompts::ask(prompts(), QString(), tr("Extend IO Modules is not full matched, Continue Importing?"),
-                              QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
-               != QMessageBox::Yes)
+        && handedPrompts(prompts(), "The configuration tree")
+                .question(nullptr, QString(), tr("Extend IO Modules is not full matched, Continue Importing?"),
+                    QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel)
+            != QMessageBox::Yes)
         return;
 
     // The module nodes show the mappings: they go first.

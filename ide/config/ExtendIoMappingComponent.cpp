@@ -1,13 +1,12 @@
 #include "ExtendIoMappingComponent.h"
 
 #include "ConfigIcons.h"
-#include "ConfigPrompts.h"
+#include "ConfigTreeServices.h"
 #include "ExtendIoMappingRootComponent.h"
-#include "core/HandleSubWindow.h"
 #include "IOMappingTableWidget.h"
 #include "IoMapping.h"
+#include "core/HandleSubWindow.h"
 #include "core/TreeItemWithComponent.h"
-#include "ConfigTreeServices.h"
 #include "foundation/UserPrompts.h"
 
 #include <QMenu>
@@ -71,8 +70,9 @@ bool ExtendIoMappingComponent::deleteMyself()
     if (!m_mapping)
         return false;
     ConfigTreeServices *config = m_parent ? m_parent->config() : nullptr;
-    if (ConfigPrompts::ask(config ? config->prompts() : nullptr, tr("Delete Extend IO"), tr("Are you sure to delete: \"%1\"?").arg(m_mapping->name()),
-                           QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+    if (handedPrompts(config ? config->prompts() : nullptr, "The extension node")
+            .question(nullptr, tr("Delete Extend IO"), tr("Are you sure to delete: \"%1\"?").arg(m_mapping->name()),
+                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
         != QMessageBox::Ok)
         return false;
     // The table shows the mapping: it closes before the mapping goes.

@@ -1,11 +1,11 @@
 #include "IOMappingModel.h"
 
-#include "ConfigPrompts.h"
 #include "IoChannelKinds.h"
 #include "IoMapping.h"
 #include "IoMappingServices.h"
 #include "IoMappingUndo.h"
 #include "foundation/SharedTables.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 #include "variables/NewVariableName.h"
 
@@ -23,7 +23,8 @@ bool rangeEditable(const IoMappingRecord &r)
 void warn(const IoMapping *mapping, const QString &text)
 {
     IoMappingServices *services = mapping->services();
-    ConfigPrompts::warn(services ? services->prompts() : nullptr, QStringLiteral("warning!"), text);
+    handedPrompts(services ? services->prompts() : nullptr, "The IO mapping table")
+        .warning(nullptr, QStringLiteral("warning!"), text);
 }
 
 qint16 shortOf(const QVariant &value)

@@ -1,6 +1,5 @@
 #include "FieldComponents.h"
 
-#include "FieldPrompts.h"
 #include "FieldRootTableModel.h"
 #include "FieldTable.h"
 #include "FieldTableModel.h"
@@ -167,16 +166,18 @@ QPair<QString, QIcon> FieldComponent::subWindowTitleAndIcon()
 
 void FieldComponent::renameField()
 {
-    UserPrompts *prompts = m_root->configuration()->prompts();
-    const QString name = FieldPrompts::askText(prompts, tr("Rename Field"), tr("Please input new name:"));
-    if (name.isEmpty())
+    UserPrompts &prompts = handedPrompts(m_root->configuration()->prompts(), "A field node");
+    bool accepted = false;
+    const QString name = prompts.text(
+        nullptr, tr("Rename Field"), tr("Please input new name:"), QLineEdit::Normal, QString(), &accepted);
+    if (!accepted || name.isEmpty())
         return;
     if (!isValidIdentifier(name)) {
-        FieldPrompts::warn(prompts, QStringLiteral("warning"), QStringLiteral("The name is not legal!"));
+        prompts.warning(nullptr, QStringLiteral("warning"), QStringLiteral("The name is not legal!"));
         return;
     }
     if (m_root->configuration()->fieldTableNames().contains(name)) {
-        FieldPrompts::warn(prompts, QStringLiteral("warning"), QStringLiteral("Naming repetion!"));
+        prompts.warning(nullptr, QStringLiteral("warning"), QStringLiteral("Naming repetion!"));
         return;
     }
     m_table->setName(name);

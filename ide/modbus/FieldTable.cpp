@@ -3,10 +3,10 @@
 
 #include "FieldTableModel.h"
 #include "FieldUndo.h"
-#include "FieldPrompts.h"
 
 #include "ModbusConfigServices.h"
 #include "foundation/SharedTables.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 #include "foundation/XmlTextWriter.h"
 
@@ -772,10 +772,11 @@ bool FieldTable::removeVariableAsking(int row)
         return false;
     const FieldVariableRecord &r = m_variables[row];
     if (isVariableBound(r.name, r.address)
-        && FieldPrompts::ask(prompts(), QStringLiteral("warning"),
-                             QStringLiteral("This variable has already bound to Resigter.Are you sure delete it?"),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-               != QMessageBox::Yes)
+        && handedPrompts(prompts(), "The field table")
+                .question(nullptr, QStringLiteral("warning"),
+                    QStringLiteral("This variable has already bound to Resigter.Are you sure delete it?"),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
         return false;
     removeVariable(row);
     return true;

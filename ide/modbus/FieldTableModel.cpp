@@ -1,9 +1,9 @@
 #include "FieldTableModel.h"
 
-#include "FieldPrompts.h"
 #include "FieldUndo.h"
 #include "ModbusConfigServices.h"
 #include "foundation/SharedTables.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 #include "variables/NewVariableName.h"
 
@@ -153,7 +153,7 @@ bool FieldTableModel::checkNewName(const QString &name) const
     const QString refusal = newVariableNameRefusal(name, services ? services->blockNames() : QStringList(),
                                                    services ? services->globalVariableNames() : QStringList());
     if (!refusal.isEmpty())
-        FieldPrompts::warn(m_table->prompts(), QStringLiteral("warning!"), refusal);
+        handedPrompts(m_table->prompts(), "The field table").warning(nullptr, QStringLiteral("warning!"), refusal);
     return refusal.isEmpty();
 }
 
@@ -163,10 +163,11 @@ bool FieldTableModel::confirmBoundChange(const QString &name, const QString &add
         return true;
     // An undo or redo replays a change already agreed to: it flags as the answer Yes does.
     if (!m_applyingCommand
-        && FieldPrompts::ask(m_table->prompts(), boundTitle,
-                             QStringLiteral("This variable has already bound to Resigter.Are you sure you want to modify it?"),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-               != QMessageBox::Yes)
+        && handedPrompts(m_table->prompts(), "The field table")
+                .question(nullptr, boundTitle,
+                    QStringLiteral("This variable has already bound to Resigter.Are you sure you want to modify it?"),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
         return false;
     m_table->renameBoundVariable(address, name);
     return true;
@@ -203,8 +204,9 @@ bool FieldTableModel::setAddress(FieldVariableRecord &record, int row, const QSt
         return true;
     }
     if (!m_applyingCommand)
-        FieldPrompts::warn(m_table->prompts(), QStringLiteral("warning!"),
-                           QStringLiteral("The value you entered is incorrect or the format is invalid!"));
+        handedPrompts(m_table->prompts(), "The field table")
+            .warning(nullptr, QStringLiteral("warning!"),
+                QStringLiteral("The value you entered is incorrect or the format is invalid!"));
     return false;
 }
 
@@ -271,9 +273,11 @@ bool FieldTableModel::mayRemove(int row) const
 {
     const FieldVariableRecord r = m_table->variableAt(row);
     return !m_table->isVariableBound(r.name, r.address)
-           || FieldPrompts::ask(m_table->prompts(), boundTitle, QStringLiteral("This variable has already bound to Resigter.Are you sure delete it?"),
-                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                  == QMessageBox::Yes;
+        || handedPrompts(m_table->prompts(), "The field table")
+               .question(nullptr, boundTitle,
+                   QStringLiteral("This variable has already bound to Resigter.Are you sure delete it?"),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 bool FieldTableModel::removeVariable(int row, bool force)

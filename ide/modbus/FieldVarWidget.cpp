@@ -2,14 +2,17 @@
 
 #include "ui_FieldVarWidget.h"
 
-#include "foundation/AppSettings.h"
-#include "FieldPrompts.h"
 #include "FieldTableModel.h"
 #include "ModbusIcons.h"
+#include "foundation/AppSettings.h"
+#include "foundation/UserPrompts.h"
 
 #include <algorithm>
 
-UserPrompts *FieldVarWidget::prompts() const { return m_model ? m_model->table()->prompts() : nullptr; }
+UserPrompts &FieldVarWidget::prompts() const
+{
+    return handedPrompts(m_model ? m_model->table()->prompts() : nullptr, "The field variable page");
+}
 
 FieldVarWidget::FieldVarWidget(FieldTableModel *model, QWidget *parent)
     : QWidget(parent), ui(new Ui::FieldVarWidget), m_model(model)
@@ -76,9 +79,9 @@ void FieldVarWidget::on_checkBox_stateChanged(int state)
     if (state == Qt::Unchecked) {
         m_model->setEditAddressEnabled(false);
     } else if (state == Qt::Checked) {
-        FieldPrompts::warn(prompts(), QStringLiteral("warning!"),
-                           QStringLiteral("It is not recommended to enable the edit address feature,as it may causes "
-                                          "errors in the project!"));
+        prompts().warning(nullptr, QStringLiteral("warning!"),
+            QStringLiteral("It is not recommended to enable the edit address feature,as it may causes "
+                           "errors in the project!"));
         m_model->setEditAddressEnabled(true);
     }
 }
@@ -87,19 +90,20 @@ void FieldVarWidget::on_pushButton_Import_clicked()
 {
     if (!m_model)
         return;
-    const QString path = FieldPrompts::askFile(prompts(), QStringLiteral("Import Field"), QString(),
-                                               QStringLiteral("Import Field(*.csv)"), false);
+    const QString path = prompts().openFileName(
+        nullptr, QStringLiteral("Import Field"), QString(), QStringLiteral("Import Field(*.csv)"));
     if (path.isEmpty())
         return;
     switch (m_model->table()->importCsvFile(path)) {
     case FieldTable::CsvBadFields:
-        FieldPrompts::warn(prompts(), QStringLiteral("Warning"), QStringLiteral("The imported field variable parameters are "
-                                                                     "incorrect.\nPlease check and modify them before "
-                                                                     "importing."));
+        prompts().warning(nullptr, QStringLiteral("Warning"),
+            QStringLiteral("The imported field variable parameters are "
+                           "incorrect.\nPlease check and modify them before "
+                           "importing."));
         break;
     case FieldTable::CsvBadAddress:
-        FieldPrompts::warn(prompts(), QStringLiteral("Warning"),
-                           QStringLiteral("There is an incorrect address in the imported Field variable."));
+        prompts().warning(nullptr, QStringLiteral("Warning"),
+            QStringLiteral("There is an incorrect address in the imported Field variable."));
         break;
     default:
         break;
@@ -110,10 +114,10 @@ void FieldVarWidget::on_pushButton_Export_clicked()
 {
     if (!m_model || m_model->rowCount() == 0)
         return;
-    const QString path = FieldPrompts::askFile(prompts(), QStringLiteral("Export Field"), QString(),
-                                               QStringLiteral("Export Field(*.csv)"), true);
+    const QString path = prompts().saveFileName(
+        nullptr, QStringLiteral("Export Field"), QString(), QStringLiteral("Export Field(*.csv)"));
     QString error;
     if (!path.isEmpty() && m_model->table()->exportCsvFile(path, AppSettings::instance()->getCsvSeparator(), &error).isEmpty()
         && !error.isEmpty())
-        FieldPrompts::warn(prompts(), QStringLiteral("Warning"), error);
+        prompts().warning(nullptr, QStringLiteral("Warning"), error);
 }

@@ -30,7 +30,7 @@ private slots:
     void on_pushButton_Export_clicked();
 
 private:
-    UserPrompts *prompts() const;
+    UserPrompts &prompts() const;
     Ui::FieldVarWidget *ui;
     FieldTableModel *m_model;
 };

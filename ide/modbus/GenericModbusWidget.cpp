@@ -3,7 +3,6 @@
 #include "ui_GenericModbusWidget.h"
 
 #include "CustomHeaderView.h"
-#include "FieldPrompts.h"
 #include "ModbusConfigServices.h"
 #include "ModbusDevice.h"
 #include "ModbusDeviceComponent.h"
@@ -12,6 +11,7 @@
 #include "ModbusRegisterFile.h"
 #include "ModbusSettingsFields.h"
 #include "foundation/SharedTables.h"
+#include "foundation/UserPrompts.h"
 
 #include <QDomElement>
 
@@ -109,8 +109,9 @@ void GenericModbusWidget::finishName(QLineEdit *edit)
     }
     // The configuration tells devices apart by name: the old one comes back.
     edit->setText(m_device->name());
-    FieldPrompts::warn(m_services ? m_services->prompts() : nullptr, QStringLiteral("warning"),
-                       name.isEmpty() ? QStringLiteral("The name is not legal!") : QStringLiteral("Naming repetion!"));
+    handedPrompts(m_services ? m_services->prompts() : nullptr, "The generic Modbus device page")
+        .warning(nullptr, QStringLiteral("warning"),
+            name.isEmpty() ? QStringLiteral("The name is not legal!") : QStringLiteral("Naming repetion!"));
 }
 
 void GenericModbusWidget::on_nameLineEdit_editingFinished() { finishName(ui->nameLineEdit); }

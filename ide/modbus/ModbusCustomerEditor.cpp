@@ -4,13 +4,13 @@
 #include "ui_ModbusCustomerEditor.h"
 
 #include "CustomHeaderView.h"
-#include "FieldPrompts.h"
 #include "ModbusDefineTreeModel.h"
 #include "ModbusDeviceDefine.h"
 #include "ModbusIcons.h"
 #include "ModbusItems.h"
 #include "ModbusRegisterFile.h"
 #include "foundation/SharedTables.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
 #include "foundation/XmlDocumentReader.h"
 #include "foundation/XmlTextWriter.h"
@@ -30,6 +30,8 @@ ModbusCustomerEditor::ModbusCustomerEditor(UserPrompts *prompts, QWidget *parent
     ui->comboBox->addItems(byteOrderNames);
     ui->dirtyLabel->hide();
 }
+
+UserPrompts &ModbusCustomerEditor::prompts() const { return handedPrompts(m_prompts, "The Modbus device type editor"); }
 
 ModbusCustomerEditor::~ModbusCustomerEditor()
 {
@@ -65,8 +67,9 @@ bool ModbusCustomerEditor::maySwitch()
 {
     if (!m_modified)
         return true;
-    switch (FieldPrompts::ask(m_prompts, tr("Application"), tr("The file has been modified. Do you want to save the changes?"),
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    switch (prompts().question(nullptr, tr("Application"),
+        tr("The file has been modified. Do you want to save the changes?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
     case QMessageBox::Yes:
         return saveDefinition();
     case QMessageBox::No:
@@ -112,7 +115,8 @@ void ModbusCustomerEditor::newDefinition()
 void ModbusCustomerEditor::open()
 {
     m_ready = false;
-    const QString path = FieldPrompts::askFile(m_prompts, tr("Open"), modbusDevicesDir(), QStringLiteral("*modbusdefine"), false);
+    const QString path
+        = prompts().openFileName(nullptr, tr("Open"), modbusDevicesDir(), QStringLiteral("*modbusdefine"));
     QFile file(path);
     QDomDocument doc;
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
@@ -121,8 +125,8 @@ void ModbusCustomerEditor::open()
     }
     QString error;
     if (!XmlDocumentReader::parse(QString::fromUtf8(file.readAll()), &doc, &error)) {
-        FieldPrompts::warn(m_prompts, QStringLiteral("warning"),
-                           tr("The device file \"%1\" could not be read. %2").arg(QFileInfo(path).fileName(), error));
+        prompts().warning(nullptr, QStringLiteral("warning"),
+            tr("The device file \"%1\" could not be read. %2").arg(QFileInfo(path).fileName(), error));
         m_ready = true;
         return;
     }
@@ -176,7 +180,7 @@ bool ModbusCustomerEditor::saveDefinition()
         return !m_modified;
     QString error;
     if (!collectFields(&error)) {
-        FieldPrompts::warn(m_prompts, tr("Warning"), error);
+        prompts().warning(nullptr, tr("Warning"), error);
         return false;
     }
     QString path = m_filePath;
@@ -185,12 +189,12 @@ bool ModbusCustomerEditor::saveDefinition()
         QDir().mkpath(folder);
         const QString proposal = folder + QLatin1Char('/') + ui->nameLineEdit->text() + QStringLiteral(".modbusdefine");
         qDebug() << "defaultfilePath" << proposal;
-        path = FieldPrompts::askFile(m_prompts, tr("Save File"), proposal, QStringLiteral("Images (*.modbusdefine)"), true);
+        path = prompts().saveFileName(nullptr, tr("Save File"), proposal, QStringLiteral("Images (*.modbusdefine)"));
     }
     if (path.isEmpty())
         return false;
     if (!writeFileWhole(path, xmlDocumentBytes(m_definition->document()), &error)) {
-        FieldPrompts::warn(m_prompts, tr("Warning"), error);
+        prompts().warning(nullptr, tr("Warning"), error);
         return false;
     }
     m_needsFileName = false;

@@ -68,6 +68,7 @@ private:
     bool maySwitch();
     void attach(std::unique_ptr<ModbusDeviceDefine> definition);
     void showFilePath(const QString &path);
+    UserPrompts &prompts() const;
 
     bool m_modified = false;
     bool m_needsFileName = true;

@@ -1,11 +1,11 @@
 #include "ModbusDelegates.h"
 
-#include "FieldPrompts.h"
 #include "FieldTable.h"
 #include "ModbusConfigServices.h"
 #include "ModbusItems.h"
 #include "ModbusTreeModel.h"
 #include "foundation/SharedTables.h"
+#include "foundation/UserPrompts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -218,9 +218,10 @@ void ModbusGenericDelegate::setModelData(QWidget *editor, QAbstractItemModel *mo
         if (!reg->dataBlock().trimmed().isEmpty()) {
             auto *tree = qobject_cast<ModbusTreeModel *>(model);
             ModbusConfigServices *services = tree ? tree->services() : nullptr;
-            FieldPrompts::warn(services ? services->prompts() : nullptr, QStringLiteral("Warning"),
-                               QStringLiteral("This Resigter has already been bound to a Field variable,so you cannot "
-                                              "modify the Data Type.Please \"CLEAR\" the Field Variable first."));
+            handedPrompts(services ? services->prompts() : nullptr, "The Modbus register table")
+                .warning(nullptr, QStringLiteral("Warning"),
+                    QStringLiteral("This Resigter has already been bound to a Field variable,so you cannot "
+                                   "modify the Data Type.Please \"CLEAR\" the Field Variable first."));
             return;
         }
         const int type = varTypeIndexOf(combo->currentText());

@@ -1,6 +1,5 @@
 #include "ModbusDeviceComponent.h"
 
-#include "FieldPrompts.h"
 #include "GenericModbusWidget.h"
 #include "core/HandleSubWindow.h"
 #include "ModbusDevice.h"
@@ -94,8 +93,9 @@ void ModbusDeviceComponent::showContextMenu(const QPoint &position)
 void ModbusDeviceComponent::deleteMyself()
 {
     const QString text = QStringLiteral("Are you sure you want to delete: \"%1\"?").arg(m_device->name());
-    if (FieldPrompts::ask(port() ? port()->prompts() : nullptr, QStringLiteral("Delete Extend IO"), text, QMessageBox::Ok | QMessageBox::Cancel,
-                          QMessageBox::Cancel)
+    if (handedPrompts(port() ? port()->prompts() : nullptr, "The Modbus device node")
+            .question(nullptr, QStringLiteral("Delete Extend IO"), text, QMessageBox::Ok | QMessageBox::Cancel,
+                QMessageBox::Cancel)
         == QMessageBox::Ok)
         removeSelf();
 }

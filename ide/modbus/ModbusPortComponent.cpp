@@ -1,6 +1,5 @@
 #include "ModbusPortComponent.h"
 
-#include "FieldPrompts.h"
 #include "core/HandleSubWindow.h"
 #include "ModbusConfigServices.h"
 #include "ModbusDevice.h"
@@ -112,8 +111,9 @@ bool ModbusPortComponent::roomForDevice() const
 {
     if (m_nodes.size() < deviceLimit())
         return true;
-    FieldPrompts::warn(prompts(), QStringLiteral("Warning"),
-                       QStringLiteral("Cannot add more than %1 generic modbus devices!").arg(deviceLimit()));
+    handedPrompts(prompts(), "The Modbus port node")
+        .warning(nullptr, QStringLiteral("Warning"),
+            QStringLiteral("Cannot add more than %1 generic modbus devices!").arg(deviceLimit()));
     return false;
 }
 

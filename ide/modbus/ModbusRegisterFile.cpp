@@ -1,7 +1,7 @@
 #include "ModbusRegisterFile.h"
 #include "foundation/FileWrite.h"
+#include "foundation/UserPrompts.h"
 
-#include "FieldPrompts.h"
 #include "ModbusTreeViews.h"
 #include "foundation/XmlDocumentReader.h"
 #include "foundation/XmlTextWriter.h"
@@ -16,8 +16,9 @@ namespace ModbusRegisterFile {
 
 void exportBlocks(UserPrompts *prompts, const std::function<void(QDomElement &root)> &write)
 {
-    const QString path = FieldPrompts::askFile(prompts, QStringLiteral("Export Registers"), QString(),
-                                               QStringLiteral("Export to files(*.modbusreg);;All Files(*)"), true);
+    const QString path = handedPrompts(prompts, "Exporting Modbus registers")
+                             .saveFileName(nullptr, QStringLiteral("Export Registers"), QString(),
+                                 QStringLiteral("Export to files(*.modbusreg);;All Files(*)"));
     if (path.isEmpty())
         return;
     QDomDocument doc;
@@ -27,13 +28,14 @@ void exportBlocks(UserPrompts *prompts, const std::function<void(QDomElement &ro
     QString error;
     if (!writeFileWhole(path, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlDocumentText(doc).toUtf8(),
                         &error))
-        FieldPrompts::warn(prompts, QStringLiteral("warning"), error);
+        handedPrompts(prompts, "Exporting Modbus registers").warning(nullptr, QStringLiteral("warning"), error);
 }
 
 void importBlocks(ModbusTreeView *view, const std::function<int(const QDomElement &root)> &read)
 {
-    const QString path = FieldPrompts::askFile(view->prompts(), QCoreApplication::translate("ModbusRegisterFile", "Select File"),
-                                               QString(), QStringLiteral("Import registers(*modbusreg)"), false);
+    const QString path = handedPrompts(view->prompts(), "The Modbus register tree")
+                             .openFileName(nullptr, QCoreApplication::translate("ModbusRegisterFile", "Select File"),
+                                 QString(), QStringLiteral("Import registers(*modbusreg)"));
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
@@ -43,9 +45,10 @@ void importBlocks(ModbusTreeView *view, const std::function<int(const QDomElemen
     QDomDocument doc;
     QString error;
     if (!XmlDocumentReader::parse(text, &doc, &error)) {
-        FieldPrompts::warn(view->prompts(), QStringLiteral("warning"),
-                           QCoreApplication::translate("ModbusRegisterFile", "The register file \"%1\" could not be read. %2")
-                               .arg(QFileInfo(path).fileName(), error));
+        handedPrompts(view->prompts(), "The Modbus register tree")
+            .warning(nullptr, QStringLiteral("warning"),
+                QCoreApplication::translate("ModbusRegisterFile", "The register file \"%1\" could not be read. %2")
+                    .arg(QFileInfo(path).fileName(), error));
         return;
     }
     if (doc.documentElement().tagName() != QLatin1String("modbusRegisters"))

@@ -1,12 +1,11 @@
 #include "ModbusTreeViews.h"
 
 #include "DialogFuncCodeSelect.h"
-#include "FieldPrompts.h"
+#include "ModbusConfigServices.h"
 #include "ModbusDefineTreeModel.h"
 #include "ModbusDelegates.h"
 #include "ModbusDeviceUserDefinedTreeModel.h"
 #include "ModbusGenericDeviceTreeModel.h"
-#include "ModbusConfigServices.h"
 #include "ModbusItems.h"
 #include "ModbusTreeModel.h"
 #include "foundation/UserPrompts.h"
@@ -90,7 +89,8 @@ void ModbusTreeView::addRegister()
         m_model->recordAddRegister(blockIndex, added);
         expand(blockIndex);
     } else if (!error.isEmpty()) {
-        FieldPrompts::warn(prompts(), QCoreApplication::translate("ModbusTreeView", "Warning"), error);
+        handedPrompts(prompts(), "The Modbus register tree")
+            .warning(nullptr, QCoreApplication::translate("ModbusTreeView", "Warning"), error);
     }
 }
 

@@ -1,14 +1,16 @@
 #include "PortDevicesRemoval.h"
 
-#include "FieldPrompts.h"
 #include "PortConfigs.h"
+#include "foundation/UserPrompts.h"
 
 bool removeAllDevicesAfterAsking(UserPrompts *prompts, ModbusPort *port)
 {
     if (port->deviceList().isEmpty())
         return true;
-    if (FieldPrompts::ask(prompts, QStringLiteral("Warning"), QStringLiteral("All childern nodes will be deleted.\nContinue?"),
-                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    if (handedPrompts(prompts, "Removing a port's devices")
+            .question(nullptr, QStringLiteral("Warning"),
+                QStringLiteral("All childern nodes will be deleted.\nContinue?"), QMessageBox::Yes | QMessageBox::No,
+                QMessageBox::No)
         != QMessageBox::Yes)
         return false;
     port->requestRemoveAllDevices();

@@ -140,3 +140,17 @@ TEST_F(FirmwarePage, ProgressTurnsRedOnFailureAndTheButtonFollowsTheLink)
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(services.sent.isEmpty());
 }
+
+// A page whose owner handed it no prompts stops, naming itself, rather than skip the file dialog.
+TEST(FirmwarePageWithoutPrompts, ChoosingAFileStopsWithThePagesName)
+{
+    struct NoPrompts : FirmwareServices
+    {
+        QString firmwareVersion() const override { return "V2.1"; }
+        QString connectedFirmwareType() const override { return "NX2-HC32F4A0"; }
+        bool downloadFirmware(const QString &) override { return true; }
+    } services;
+    BiosDownloadWidget page(&services, true);
+    EXPECT_DEATH(page.findChild<QPushButton *>("pushButton_openFile")->click(),
+        "The firmware download page asks its user, but its owner handed it no prompts");
+}

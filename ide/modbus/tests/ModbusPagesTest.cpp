@@ -1,17 +1,18 @@
 #include "ModbusTreeFixture.h"
 
+#include "core/TreeItemWithComponent.h"
 #include "modbus/DialogFuncCodeSelect.h"
 #include "modbus/GenericModbusWidget.h"
 #include "modbus/IpOctetSpinBox.h"
+#include "modbus/ModbusCustomerEditor.h"
 #include "modbus/ModbusDelegates.h"
-#include "modbus/ModbusDeviceDefine.h"
 #include "modbus/ModbusDevice.h"
 #include "modbus/ModbusDeviceComponent.h"
+#include "modbus/ModbusDeviceDefine.h"
 #include "modbus/ModbusTreeViews.h"
 #include "modbus/PortConfigs.h"
 #include "modbus/RS485ConfigWidget.h"
 #include "modbus/TcpConfigWidget.h"
-#include "core/TreeItemWithComponent.h"
 #include "modbus/UserModbusDeviceWidget.h"
 #include "modbus/tests/FunctionCodeAnswer.h"
 
@@ -32,9 +33,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QToolTip>
+#include <functional>
 #include <memory>
 #include <vector>
-#include <QToolTip>
 
 namespace {
 QStringList tabTitles(QWidget *page)
@@ -496,4 +498,33 @@ TEST_F(ModbusPageTest, ThePortPagesShowTheirRestartNoteWhole)
         EXPECT_GE(note->height(), note->heightForWidth(note->width()));
         EXPECT_GT(note->width(), page->width() / 2);
     }
+}
+
+// A page whose owner handed it no prompts stops, naming itself, when it would ask.
+TEST_F(ModbusPageTest, PagesHandedNoPromptsStopWithTheirNameWhenTheyAsk)
+{
+    RS485Config port;
+    port.initFromCatalogue(rs485Element(true, true), 1);
+    port.setMasterOrSlave(true);
+    port.addGenericDevice("Generic Modbus_1");
+    RS485ConfigWidget page(&port, nullptr);
+    ModbusCustomerEditor editor(nullptr);
+    editor.newDefinition();
+    auto *name = child<QLineEdit>(&editor, "nameLineEdit");
+    name->setText("meter");
+    emit name->editingFinished();
+    struct Case
+    {
+        const char *owner;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {
+        {"Removing a port's devices",
+            [&] { QTest::mouseClick(child<QRadioButton>(&page, "slaveRadioButton"), Qt::LeftButton); }},
+        {"The Modbus device type editor", [&] { child<QPushButton>(&editor, "newButton")->click(); }},
+    };
+    for (const Case &c : cases)
+        EXPECT_DEATH(c.ask(), std::string(c.owner) + " asks its user, but its owner handed it no prompts") << c.owner;
+    EXPECT_EQ(port.deviceList().size(), 1);
+    EXPECT_EQ(name->text(), "meter");
 }

@@ -37,35 +37,22 @@ constexpr int framingLookLimitMs = 5000;
 // How long a window moved by the user stays put before it is taken as placed there.
 constexpr int userMoveMs = 300;
 
-// The area of the union of the rects, each cut to within.
-qint64 coveredArea(const QRect &within, const std::vector<QRect> &rects)
+// The pixels of the rect that lie within.
+qint64 coveredArea(const QRect &within, const QRect &rect)
 {
-    std::vector<QRect> parts;
-    std::vector<int> xs;
-    std::vector<int> ys;
-    for (const QRect &r : rects) {
-        const QRect part = r & within;
-        if (part.isEmpty())
-            continue;
-        parts.push_back(part);
-        xs.insert(xs.end(), { part.left(), part.right() + 1 });
-        ys.insert(ys.end(), { part.top(), part.bottom() + 1 });
-    }
-    if (parts.size() == 1)
-        return qint64(parts[0].width()) * parts[0].height();
-    // The areas may overlap (a floating dock over the editor): counted once.
-    std::sort(xs.begin(), xs.end());
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    std::sort(ys.begin(), ys.end());
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    qint64 area = 0;
-    for (size_t a = 0; a + 1 < xs.size(); ++a)
-        for (size_t b = 0; b + 1 < ys.size(); ++b) {
-            const QPoint corner(xs[a], ys[b]);
-            if (std::any_of(parts.begin(), parts.end(), [&](const QRect &p) { return p.contains(corner); }))
-                area += qint64(xs[a + 1] - xs[a]) * (ys[b + 1] - ys[b]);
-        }
-    return area;
+    const QRect part = rect & within;
+    return part.isEmpty() ? 0 : qint64(part.width()) * part.height();
+}
+
+// How much of the areas it hides, each area by the share of it hidden: hiding
+// most of a small watch window weighs more than a strip of a large editor.
+double hiddenShare(const QRect &within, const std::vector<QRect> &areas)
+{
+    double share = 0;
+    for (const QRect &a : areas)
+        if (!a.isEmpty())
+            share += double(coveredArea(within, a)) / (double(a.width()) * a.height());
+    return share;
 }
 
 } // namespace
@@ -101,10 +88,11 @@ QPoint openingPosition(const QRect &other, const QRect &clear, const std::vector
             ys.insert(ys.end(), { y, y - own.height() });
     }
     const QPoint wanted(other.right() + 1, std::max(screen.top(), other.top()));
-    const std::vector<QRect> clearRows = clear.isValid() ? std::vector<QRect>{ clear } : std::vector<QRect>{};
     struct Cost
     {
-        qint64 clear, spared, other, distance;
+        qint64 clear;
+        double spared;
+        qint64 other, distance;
         bool operator<(const Cost &o) const
         {
             return std::tie(clear, spared, other, distance) < std::tie(o.clear, o.spared, o.other, o.distance);
@@ -116,7 +104,7 @@ QPoint openingPosition(const QRect &other, const QRect &clear, const std::vector
         for (int y : ys) {
             const QPoint p = clamped(QPoint(x, y));
             const QRect r(p, own);
-            const Cost c{ coveredArea(r, clearRows), coveredArea(r, spared), coveredArea(r, { other }),
+            const Cost c{ clear.isValid() ? coveredArea(r, clear) : 0, hiddenShare(r, spared), coveredArea(r, other),
                           qint64(std::abs(p.x() - wanted.x())) + std::abs(p.y() - wanted.y()) };
             if (bestCost.clear < 0 || c < bestCost) {
                 best = p;

@@ -21,7 +21,7 @@ class QWidget;
 // The top left corner of a frame of that size on the screen's available area:
 // at (where the user put it) when given; else the place that covers the least of
 // the rows that must stay clear (the other window's title, menu and toolbars),
-// then the least of the spared areas (what the user watches and edits there),
+// then the least share of each spared area (what the user watches and edits there),
 // then the least of the other window, then the one nearest to standing right of
 // it at its top; pulled onto the screen in every case, as far as it fits.
 QPoint openingPosition(const QRect &other, const QRect &clear, const std::vector<QRect> &spared, const QPoint &at,

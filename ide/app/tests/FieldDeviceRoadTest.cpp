@@ -64,13 +64,7 @@ protected:
         MainProcessControl *control = assembly()->control();
         assembly()->openFromCommandLine(dir.filePath(QStringLiteral("Blinker.vantrelprj")));
         ASSERT_TRUE(control->isProjectOpen());
-        if (control->getAppManager()->getDeviceTypeName() != model) {
-            const void *before = control->getAppManager();
-            control->switchTarget(model);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return control->isProjectOpen() && control->getAppManager() != before; },
-                                        30000));
-        }
-        ASSERT_EQ(control->getAppManager()->getDeviceTypeName(), model);
+        ASSERT_NO_FATAL_FAILURE(switchModel(model));
         device = std::make_unique<TestSlave>();
         ASSERT_GT(device->port(), 0);
     }
@@ -116,20 +110,8 @@ TEST_P(FieldDeviceRoad, ItsDiagnosisInTheWatchWindowShowsTheFailureLiveAndTheRec
     ASSERT_FALSE(variable.isEmpty());
 
     // The Ethernet port as a client, a generic device on it at the test's device, reading a holding register.
-    clickConfigItem(QStringLiteral("Ethernet"));
-    TcpConfigWidget *port = visibleConfigPage<TcpConfigWidget>();
-    ASSERT_TRUE(port);
-    clickRadio(port->findChild<QRadioButton *>(QStringLiteral("clientRadioButton")));
-    fromConfigMenu(QStringLiteral("Ethernet"), QStringLiteral("Add Generic Modbus Device"));
-    ASSERT_TRUE(configItem(QStringLiteral("Generic Modbus_1")));
-    clickConfigItem(QStringLiteral("Generic Modbus_1"));
-    GenericModbusWidget *page = visibleConfigPage<GenericModbusWidget>();
+    GenericModbusWidget *page = addEthernetDevice(QStringLiteral("127.0.0.1"), device->port(), 1);
     ASSERT_TRUE(page);
-    const QList<QPair<const char *, int>> settings = {{"tcpIpAddressSpinBox1", 127}, {"tcpIpAddressSpinBox2", 0},
-                                                      {"tcpIpAddressSpinBox3", 0}, {"tcpIpAddressSpinBox4", 1},
-                                                      {"tcpPortSpinBox", device->port()}, {"tcpModbusAddressSpinBox", 1}};
-    for (const auto &s : settings)
-        typeValue(page->findChild<QSpinBox *>(QLatin1String(s.first)), s.second);
     // The tab of its blocks and registers.
     ModbusGenericView *view = page->treeView();
     auto *tabs = page->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
@@ -138,12 +120,7 @@ TEST_P(FieldDeviceRoad, ItsDiagnosisInTheWatchWindowShowsTheFailureLiveAndTheRec
         if (tabs->widget(i)->isAncestorOf(view))
             QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(i).center());
     ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 5000));
-    Answers::push(QStringLiteral("function code"), answer<DialogFuncCodeSelect>([](DialogFuncCodeSelect *d) {
-        clickRadio(d->findChild<QRadioButton *>(QStringLiteral("radioButton_3")));
-        clickOk(d);
-    }));
-    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("addButton")), Qt::LeftButton);
-    ASSERT_TRUE(waitForAnswers());
+    ASSERT_NO_FATAL_FAILURE(addHoldingRegistersBlock(page));
     // Its register of the variable's type, bound to it through the chooser its label cell opens.
     QAbstractItemModel *blocks = view->model();
     const QModelIndex block = blocks->index(0, 0);

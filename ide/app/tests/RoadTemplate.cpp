@@ -2,6 +2,7 @@
 
 #include "app/ApplicationAssembly.h"
 #include "foundation/AppSettings.h"
+#include "shell/AppManager.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 
@@ -18,6 +19,19 @@ QByteArray fileBytes(const QString &path)
 }
 
 QString fileText(const QString &path) { return QString::fromUtf8(fileBytes(path)); }
+
+void switchModel(const QString &model)
+{
+    MainProcessControl *control = assembly()->control();
+    ASSERT_TRUE(control->isProjectOpen());
+    if (control->getAppManager()->getDeviceTypeName() != model) {
+        const void *before = control->getAppManager();
+        control->switchTarget(model);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return control->isProjectOpen() && control->getAppManager() != before; },
+                                    30000));
+    }
+    ASSERT_EQ(control->getAppManager()->getDeviceTypeName(), model);
+}
 
 void TemplateRoad::SetUp()
 {

@@ -16,6 +16,8 @@ namespace road {
 QByteArray fileBytes(const QString &path);
 // The same as UTF-8 text.
 QString fileText(const QString &path);
+// The open project switched to that controller model as "Switch device type" does it, when it is of another.
+void switchModel(const QString &model);
 
 class TemplateRoad : public ::testing::Test
 {

@@ -2,14 +2,15 @@
 // 1600 x 1000 with a window manager (scripts/with-window-manager.sh), for every
 // controller model of the catalogue, with the Watch window open: with the IDE at
 // the left, at the right and maximised, Kordaview opens whole on the screen,
-// over none of the IDE's title, menu and toolbars, and over the least of its
-// watch, editor and output areas that any place of the screen would hide; where
+// over none of the IDE's title, menu and toolbars, and over the least share of
+// its watch, editor and output areas that any place of the screen would hide; where
 // that is nothing, over as little of the IDE as can be; a click into the IDE
 // leaves it above; the IDE's modal dialog comes above it; started again it opens
 // where the user moved it, and only then. Where windows stand and how they stack
 // is read from the window system; the areas' places from the widgets inside the
 // IDE's window.
 #include "AssembledApp.h"
+#include "RoadTemplate.h"
 
 #include "app/ApplicationAssembly.h"
 #include "compile/CompileStateLable.h"
@@ -194,15 +195,30 @@ private:
     std::vector<qint64> m_sums;
 };
 
+// The share of each watched area a rect hides, summed: most of a small watch
+// window hidden weighs more than a strip of a large editor.
+double hiddenShare(const QRect &rect, const QList<QRect> &areas)
+{
+    double share = 0;
+    for (const QRect &a : areas) {
+        const QRect part = rect & a;
+        if (!part.isEmpty())
+            share += double(part.width()) * part.height() / (double(a.width()) * a.height());
+    }
+    return share;
+}
+
 // The least a window of that size covers anywhere on the screen: of the bars,
 // then of the watched areas where it covers the least bars, then of the IDE where
 // it covers the least of both.
 struct Least
 {
-    qint64 bars = -1, watched = -1, ide = -1;
+    qint64 bars = -1;
+    double watched = -1;
+    qint64 ide = -1;
 };
 
-Least leastCovered(const QRect &screen, const QSize &size, const Coverage &bars, const Coverage &watched,
+Least leastCovered(const QRect &screen, const QSize &size, const Coverage &bars, const QList<QRect> &watched,
                    const Coverage &ide)
 {
     Least least;
@@ -212,7 +228,7 @@ Least leastCovered(const QRect &screen, const QSize &size, const Coverage &bars,
             const qint64 b = bars.of(r);
             if (least.bars >= 0 && b > least.bars)
                 continue;
-            const qint64 w = watched.of(r);
+            const double w = hiddenShare(r, watched);
             if (least.bars >= 0 && b == least.bars && w > least.watched)
                 continue;
             const qint64 i = ide.of(r);
@@ -301,13 +317,7 @@ protected:
         MainProcessControl *control = assembly()->control();
         assembly()->openFromCommandLine(folder + QStringLiteral("/Blinker.vantrelprj"));
         ASSERT_TRUE(control->isProjectOpen());
-        if (control->getAppManager()->getDeviceTypeName() != model) {
-            const void *before = control->getAppManager();
-            control->switchTarget(model);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return control->isProjectOpen() && control->getAppManager() != before; },
-                                        30000));
-        }
-        ASSERT_EQ(control->getAppManager()->getDeviceTypeName(), model);
+        ASSERT_NO_FATAL_FAILURE(switchModel(model));
     }
 
     BuildAndRunManager *manager() { return road::assembly()->control()->getAppManager()->buildAndRunManager(); }
@@ -413,15 +423,18 @@ TEST_F(SimulatorWindowRoad, HidesTheLeastOfWhatTheUserWatchesAndStaysAboveTheIde
             EXPECT_TRUE(screen.contains(sim)) << where;
 
             const Coverage bars(screen, titleMenuAndToolbars(window()));
-            const Coverage watched(screen, watchEditorAndOutput(window()));
+            const QList<QRect> watched = watchEditorAndOutput(window());
             const Coverage all(screen, {ide});
             const Least least = leastCovered(screen, sim.size(), bars, watched, all);
             // The IDE's pixels are scaled to the window system's: an area's edge may
             // stand a pixel off where the IDE tells the simulator.
             const qint64 rim = 2 * (sim.width() + sim.height()) * 4;
+            double rimShare = 0;
+            for (const QRect &a : watched)
+                rimShare += double(rim) / (double(a.width()) * a.height());
             EXPECT_LE(bars.of(sim), least.bars) << "over the IDE's title, menu or toolbars: " << where;
-            EXPECT_LE(watched.of(sim), least.watched + rim)
-                << "hides " << watched.of(sim) << " px of the watch, editor and output areas where "
+            EXPECT_LE(hiddenShare(sim, watched), least.watched + rimShare)
+                << "hides " << hiddenShare(sim, watched) << " of the watch, editor and output areas where "
                 << least.watched << " could be: " << where;
             if (least.watched == 0)
                 EXPECT_LE(all.of(sim), least.ide + rim)

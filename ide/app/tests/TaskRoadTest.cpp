@@ -171,17 +171,10 @@ TEST_F(TaskRoad, ANewTaskRunsTheProgramGivenToItInTheCompiledResource)
 // programs it does not run yet, and nothing once it runs them all.
 TEST_F(TaskRoad, NewPousOpenInTheirEditorsAndATaskIsOfferedOnlyTheProgramsItLacks)
 {
-    MainProcessControl *control = assembly()->control();
     for (const QString &model : catalogue::models()) {
         SCOPED_TRACE(model.toStdString());
-        if (control->getAppManager()->getDeviceTypeName() != model) {
-            const void *before = control->getAppManager();
-            control->switchTarget(model);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return control->isProjectOpen() && control->getAppManager() != before; },
-                                        30000));
-            window()->setCurrentPage(1);
-        }
-        ASSERT_EQ(control->getAppManager()->getDeviceTypeName(), model);
+        ASSERT_NO_FATAL_FAILURE(switchModel(model));
+        window()->setCurrentPage(1);
         QTreeWidgetItem *root = projectTree()->topLevelItem(0);
         ASSERT_TRUE(root);
         const QList<QPair<QString, QString>> made = {{QStringLiteral("New program"), QStringLiteral("Mixer")},

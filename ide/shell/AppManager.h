@@ -62,6 +62,9 @@ public:
 
     // False when a file could not be written; the reason is in lastError().
     bool saveProject();
+    // True when a save now would change none of the project's files where it lives
+    // (nothing edited since it was saved or opened); nothing is written.
+    bool isSavedAsIs();
     bool saveProjectTo(const QString &newProjectFilePath);
     bool saveProjectWithTarget(const QString &modelName);
     QString lastError() const { return m_lastError; }

@@ -106,8 +106,7 @@ TEST_F(ShellTest, SaveWritesTheEthernetMasterTableIntoBothBuildFolders)
     clearCompileWarnings();
 
     // Reopened, the configuration reads back the same.
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     ASSERT_FALSE(control->isProjectOpen());
     control->openProjectFile(path);
     ASSERT_TRUE(control->isProjectOpen());
@@ -191,8 +190,7 @@ TEST_F(ShellTest, TheLcdFollowsTheCatalogueOrForAModelItLacksTheProjectFile)
     EXPECT_TRUE(control->getAppManager()->configManager()->hasLcd());
     EXPECT_NE(control->getAppManager()->displayManager(), nullptr);
     ASSERT_TRUE(control->saveOpenProject());
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     const QByteArray saved = readAll(path);
     ASSERT_TRUE(saved.contains("<LCD IsAvailable=\"true\"/>"));
     struct Case
@@ -222,8 +220,7 @@ TEST_F(ShellTest, TheLcdFollowsTheCatalogueOrForAModelItLacksTheProjectFile)
         EXPECT_EQ(!ShellEnv::warnings.filter(QStringLiteral("Can not find the main controller model of :")).isEmpty(),
                   c.warned)
             << c.model;
-        ShellEnv::answers = {QMessageBox::No};
-        control->menuColseProject();
+        ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     }
 }
 
@@ -257,8 +254,7 @@ TEST_F(ShellTest, TheShippedDeviceTypesAndTheUsersOwnReachTheDeviceChooser)
     const QStringList tcp = names(config->ports()->deviceTypeTable(true));
     EXPECT_TRUE(rtu.contains("Meter") && rtu.contains("Pump")) << rtu.join(' ').toStdString();
     EXPECT_TRUE(tcp.contains("Meter") && !tcp.contains("Pump")) << tcp.join(' ').toStdString();
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     QFile::remove(own);
     if (!folderExisted)
         QDir().rmdir(folder);

@@ -160,8 +160,7 @@ protected:
     }
     void TearDown() override
     {
-        ShellEnv::answers = {QMessageBox::No};
-        control->menuColseProject();
+        ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
         QDir(modbusDevicesDir()).removeRecursively();
         ShellEnv::resource().reloadModbusDeviceDefinitions();
         answerFiles(nullptr);

@@ -130,6 +130,9 @@ TEST_F(ShellTest, CloseQuestionOffersYesNoCancelAndReopensFromTheRecentList)
 {
     const QString path = newProject(QStringLiteral("Tank"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
+    // Unchanged since it was made, it closes without a question: an edit first.
+    ASSERT_FALSE(control->getAppManager()->configManager()->ports()->tcp().isEmpty());
+    control->getAppManager()->configManager()->ports()->tcp().first()->setIsClient(true);
 
     ShellEnv::answers = {QMessageBox::Cancel};
     control->menuColseProject();
@@ -137,8 +140,7 @@ TEST_F(ShellTest, CloseQuestionOffersYesNoCancelAndReopensFromTheRecentList)
     EXPECT_TRUE(control->isProjectOpen());
     EXPECT_NE(control->getAppManager(), nullptr);
 
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     EXPECT_FALSE(control->isProjectOpen());
     EXPECT_EQ(control->getAppManager(), nullptr);
 
@@ -210,8 +212,7 @@ TEST_F(ShellTest, VariableAssistantServesTheProjectFromCreationOrLoadingToClosin
     VariableAssistant *assistant = control->getAppManager()->variableAssistant();
     ASSERT_NE(assistant, nullptr);
     EXPECT_EQ(assistant->project(), control->getAppManager()->getProjectManager()->project());
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     // It went with the project.
     EXPECT_EQ(control->getAppManager(), nullptr);
     control->recenetProjects();
@@ -236,8 +237,7 @@ TEST_F(ShellTest, ProgramsListTheirInstancesFromTheCompiledVariables)
     newProject(QStringLiteral("Tank"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
     EXPECT_EQ(mainInstances(), QStringList {QStringLiteral("MAIN")});
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     control->recenetProjects();
     control->openRecentProject(control->getRecentMenu()->actions().first());
     ASSERT_TRUE(control->isProjectOpen());
@@ -247,8 +247,7 @@ TEST_F(ShellTest, ProgramsListTheirInstancesFromTheCompiledVariables)
 TEST_F(ShellTest, AFailedReopenFromTheRecentListDropsTheEntryAndLeavesNoProject)
 {
     const QString path = newProject(QStringLiteral("Gone"), QStringLiteral("NOXA-1DN-08042"));
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     QDir(QFileInfo(path).absolutePath()).removeRecursively();
     QAction action(path, nullptr);
     control->openRecentProject(&action);
@@ -373,8 +372,7 @@ TEST_F(ShellTest, APasswordEncryptsTheProjectFilesAndIsAskedWhenReopening)
 
     // A second save does not wrap the files again.
     ASSERT_TRUE(control->saveOpenProject());
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
 
     ShellEnv::passwords = QStringList{QStringLiteral("wrong")};
     control->openProjectFile(path);
@@ -438,8 +436,7 @@ TEST_F(ShellTest, ExpansionModulesAreKeptOnlyForModelsThatTakeThem)
 TEST_F(ShellTest, AProjectFileWithoutPropertiesLoadsAndKeepsUnknownElements)
 {
     const QString path = newProject(QStringLiteral("Bare"), QStringLiteral("NOXA-1DN-08042"));
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<project deviceName=\"NOXA-1DN-08042\"><extra a=\"1\"/><files/>"
@@ -828,8 +825,7 @@ TEST_F(ShellTest, ClosingATemplateProjectSavesOnlyWhatTheTemplateQuestionAllows)
         }
         answerTemplateQuestion(SaveTemplateDialog::OverwriteTemplate);
         if (control->isProjectOpen()) {
-            ShellEnv::answers = {QMessageBox::No};
-            control->menuColseProject();
+            ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
         }
     }
     ShellEnv::prompts->onDialog.remove("SaveTemplateDialog");

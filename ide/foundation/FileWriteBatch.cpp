@@ -124,7 +124,10 @@ bool syncFolders(const QStringList &paths, QString *error)
 
 } // namespace
 
-FileWriteBatch::FileWriteBatch(const QString &folder) : m_folder(QFileInfo(folder).absoluteFilePath()) {}
+FileWriteBatch::FileWriteBatch(const QString &folder, Mode mode)
+    : m_folder(QFileInfo(folder).absoluteFilePath()), m_mode(mode)
+{
+}
 
 FileWriteBatch::~FileWriteBatch() = default;
 
@@ -152,6 +155,10 @@ bool FileWriteBatch::add(const QString &path, const QByteArray &bytes)
         return fail(FileWrite::failureText("write", path, EXDEV));
     if (holdsBytes(path, bytes))
         return true;
+    if (comparing()) {
+        m_differs = true;
+        return true;
+    }
     // The journal names files of the folder: a link to elsewhere is replaced, not written through.
     auto file = std::make_unique<FileWrite>(path, false);
     if (!file->open() || !file->write(bytes) || !file->finish())
@@ -166,6 +173,11 @@ bool FileWriteBatch::adopt(std::unique_ptr<FileWrite> file)
         return false;
     if (relative(file->target()).isEmpty())
         return fail(FileWrite::failureText("write", file->target(), EXDEV));
+    if (comparing()) {
+        // What the caller wrote goes with it, uncommitted.
+        m_differs = true;
+        return true;
+    }
     if (!file->finish())
         return fail(file->errorString());
     m_files.push_back(std::move(file));
@@ -180,14 +192,20 @@ void FileWriteBatch::remove(const QString &path)
         fail(FileWrite::failureText("remove", path, EXDEV));
         return;
     }
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-        m_removals << QFileInfo(path).absoluteFilePath();
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        if (comparing())
+            m_differs = true;
+        else
+            m_removals << QFileInfo(path).absoluteFilePath();
+    }
 }
 
 bool FileWriteBatch::commit()
 {
     if (failed())
         return false;
+    if (comparing())
+        return true;
     // What cannot take a file is found before anything is replaced.
     for (const auto &file : m_files)
         if (QFileInfo(file->target()).isDir())

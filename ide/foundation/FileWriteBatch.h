@@ -21,8 +21,11 @@ class FileWrite;
 class FileWriteBatch
 {
 public:
+    // Write: the batch writes and commits. Compare: it writes nothing and only finds
+    // whether a save would change any file (differs()).
+    enum Mode { Write, Compare };
     // Every target lies in the folder or below it; the journal is kept there.
-    explicit FileWriteBatch(const QString &folder);
+    explicit FileWriteBatch(const QString &folder, Mode mode = Write);
     // What was not committed is removed; the targets stay as they were.
     ~FileWriteBatch();
     FileWriteBatch(const FileWriteBatch &) = delete;
@@ -41,6 +44,11 @@ public:
     // anything failed; a journal left behind then lets the next recover() finish it.
     bool commit();
     bool failed() const { return !m_error.isEmpty(); }
+    bool comparing() const { return m_mode == Compare; }
+    // Compared: some file would be written, replaced or removed.
+    bool differs() const { return m_differs; }
+    // Compared: something a save does besides its files would happen.
+    void noteDifference() { m_differs = true; }
     QString errorString() const { return m_error; }
 
     // Finishes or clears what an interrupted batch left in the folder and its direct
@@ -53,6 +61,8 @@ private:
     QString relative(const QString &path) const;
 
     QString m_folder;
+    Mode m_mode = Write;
+    bool m_differs = false;
     std::vector<std::unique_ptr<FileWrite>> m_files;
     QStringList m_removals;
     QString m_error;

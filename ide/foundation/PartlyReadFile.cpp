@@ -1,5 +1,7 @@
 #include "PartlyReadFile.h"
 
+#include "FileWriteBatch.h"
+
 #include "FileWrite.h"
 #include "MessageText.h"
 #include "UserPrompts.h"
@@ -130,6 +132,16 @@ void PartlyReadFile::keep(const QString &path, UserPrompts *prompts)
     }
     m_pending.clear();
     told.warning(nullptr, QStringLiteral("warning"), keptText(path, m_reason, m_kept));
+}
+
+bool PartlyReadFile::keepBeforeWrite(FileWriteBatch &batch, const QString &path, UserPrompts *prompts,
+                                     QString *error)
+{
+    if (!batch.comparing())
+        return keepBeforeWrite(path, prompts, error);
+    if (!m_pending.isEmpty() && QFileInfo(path).absoluteFilePath() == m_pending)
+        batch.noteDifference();
+    return true;
 }
 
 bool PartlyReadFile::keepBeforeWrite(const QString &path, UserPrompts *prompts, QString *error)

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class FileWriteBatch;
 class QDomElement;
 class UserPrompts;
 
@@ -31,6 +32,9 @@ public:
     // Before a write over path: true when nothing of it is left to keep, else when the copy
     // is made now (and the user told through prompts); false, with the reason, when it cannot be.
     bool keepBeforeWrite(const QString &path, UserPrompts *prompts, QString *error);
+    // The same before the batch writes over path; a comparing batch only notes that the
+    // save would keep a copy.
+    bool keepBeforeWrite(FileWriteBatch &batch, const QString &path, UserPrompts *prompts, QString *error);
     // The copy made, empty when none.
     const QString &keptPath() const { return m_kept; }
 

@@ -163,7 +163,7 @@ bool DisplayManager::save(const QString &path, const QString &password, QString 
 bool DisplayManager::stage(FileWriteBatch &batch, const QString &path, const QString &password)
 {
     QString error;
-    if (!m_readNotes.keepBeforeWrite(path, prompts(), &error)) {
+    if (!m_readNotes.keepBeforeWrite(batch, path, prompts(), &error)) {
         batch.abandon(error);
         return false;
     }

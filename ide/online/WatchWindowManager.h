@@ -46,9 +46,9 @@ public:
     // What of "watch.xml" was not read, and where it is kept.
     const PartlyReadFile &partlyRead() const { return readNotes; }
     // Before a save writes over path: false, with the reason, while what was not read is not kept.
-    bool keepBeforeWrite(const QString &path, UserPrompts *prompts, QString *error)
+    bool keepBeforeWrite(FileWriteBatch &batch, const QString &path, UserPrompts *prompts, QString *error)
     {
-        return readNotes.keepBeforeWrite(path, prompts, error);
+        return readNotes.keepBeforeWrite(batch, path, prompts, error);
     }
     QDomDocument toXmlDocument() const;
     QByteArray toXml() const;

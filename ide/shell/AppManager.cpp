@@ -262,7 +262,8 @@ bool AppManager::stageSideFiles(FileWriteBatch &batch, const QString &folder)
     if (m_displayManager && !m_displayManager->stage(batch, folder + QStringLiteral("/display.xml"), m_password))
         return fail(batch.errorString());
     QString error;
-    if (m_watchManager && !m_watchManager->keepBeforeWrite(folder + QStringLiteral("/watch.xml"), &m_prompts, &error))
+    if (m_watchManager
+        && !m_watchManager->keepBeforeWrite(batch, folder + QStringLiteral("/watch.xml"), &m_prompts, &error))
         return fail(error);
     if (m_watchManager
         && !addProtectedFile(batch, folder + QStringLiteral("/watch.xml"), m_watchManager->toXml(), m_password))
@@ -313,7 +314,7 @@ void AppManager::saveConfiguration()
 bool AppManager::stageDocument(FileWriteBatch &batch, const QString &path)
 {
     QString error;
-    if (!m_projectFileRead.keepBeforeWrite(path, &m_prompts, &error))
+    if (!m_projectFileRead.keepBeforeWrite(batch, path, &m_prompts, &error))
         return fail(error);
     XmlTextWriter writer(m_document, 1);
     QByteArray bytes;
@@ -424,6 +425,25 @@ bool AppManager::saveInPlace()
         return false;
     // The project file is renamed last: the document names the files beside it.
     return stageDocument(batch, m_projectFilePath) && commitSave(batch);
+}
+
+bool AppManager::isSavedAsIs()
+{
+    // A template is never saved in place; with a password every save writes anew.
+    if (m_projectFilePath.startsWith(templateFolder(m_workbench.resource().programDir())) || !m_password.isEmpty())
+        return false;
+    const QString lastError = m_lastError;
+    // As a save prepares the project; the build folders follow from the document.
+    m_branches->syncIoMappings();
+    saveConfiguration();
+    m_branches->syncFieldDevices();
+    m_branches->syncModbusDevices();
+    FileWriteBatch batch(projectFolder(), FileWriteBatch::Compare);
+    const bool compared = (!m_projectManager || m_projectManager->stageProject(batch))
+                          && stageSideFiles(batch, projectFolder()) && stageDocument(batch, m_projectFilePath)
+                          && batch.commit();
+    m_lastError = lastError;
+    return compared && !batch.differs();
 }
 
 void AppManager::encryptBuildSources(const QString &folder)

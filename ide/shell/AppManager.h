@@ -62,6 +62,9 @@ public:
 
     // False when a file could not be written; the reason is in lastError().
     bool saveProject();
+    // True when a save now would change none of the project's files where it lives
+    // (nothing edited since it was saved or opened); nothing is written.
+    bool isSavedAsIs();
     bool saveProjectTo(const QString &newProjectFilePath);
     bool saveProjectWithTarget(const QString &modelName);
     // What a switch to that model drops or leaves unbound, one item a line; empty when nothing.

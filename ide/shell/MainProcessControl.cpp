@@ -303,6 +303,11 @@ void MainProcessControl::closeProject()
 
 void MainProcessControl::menuColseProject()
 {
+    // Saved as it stands: nothing to ask.
+    if (m_appManager && m_appManager->isSavedAsIs()) {
+        closeProject();
+        return;
+    }
     const QMessageBox::StandardButton answer = prompts().question(nullptr, QStringLiteral("Warning"),
         tr("Do you want to save before closing?"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
         QMessageBox::NoButton);

@@ -7,9 +7,12 @@
 #include "foundation/PublicResource.h"
 #include "online/ModbusController.h"
 #include "online/ModbusWorker.h"
+#include "online/WatchWindowWidget.h"
 
 #include <QDebug>
+#include <QDockWidget>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
@@ -71,6 +74,26 @@ QRect menuAndToolbarRows(QWidget *window)
             bottom = std::max(bottom, b->mapToGlobal(QPoint(0, b->height() - 1)).y());
     return QRect(frame.x(), frame.y(), frame.width(), bottom - frame.y() + 1);
 }
+
+// What the user watches and edits in the window, where it is shown: the watch and
+// output windows (with their docks' titles) and the shown page's editor area, in
+// screen coordinates.
+QList<QRect> sparedAreas(QWidget *window, Workbench &workbench)
+{
+    QList<QWidget *> widgets{workbench.getWatchWindowWidget(), workbench.getOutputWidget()};
+    for (QMainWindow *page : window->findChildren<QMainWindow *>())
+        if (page->isVisible())
+            widgets << page->centralWidget();
+    QList<QRect> areas;
+    for (QWidget *w : qAsConst(widgets)) {
+        if (!w || !w->isVisible() || w->window() != window->window())
+            continue;
+        if (auto *dock = qobject_cast<QDockWidget *>(w->parentWidget()))
+            w = dock;
+        areas << QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    }
+    return areas;
+}
 } // namespace
 
 void SimulatorSession::appendOutput(const QString &text) const
@@ -120,13 +143,17 @@ QStringList SimulatorSession::simulatorCommand() const
 QStringList SimulatorSession::placeArguments() const
 {
     // The host's window opens beside the IDE's, or where the user last put it,
-    // and never over the IDE's menu and toolbars. The host's own place (--at)
-    // is in the window system's pixels already.
+    // never over the IDE's menu and toolbars and over as little as it can of what
+    // the user watches and edits; it stays above the IDE. The host's own place
+    // (--at) is in the window system's pixels already.
     if (!m_window || !m_window->isVisible())
         return {};
     QStringList place = {QStringLiteral("--beside"), rectArgument(systemPixels(m_window, m_window->frameGeometry())),
                          QStringLiteral("--keep-clear"),
                          rectArgument(systemPixels(m_window, menuAndToolbarRows(m_window)))};
+    for (const QRect &area : sparedAreas(m_window, m_workbench))
+        place << QStringLiteral("--spare") << rectArgument(systemPixels(m_window, area));
+    place << QStringLiteral("--above") << QString::number(m_window->winId());
     const QVariant at = m_window->property(simulatorWindowPlace);
     if (at.isValid())
         place << QStringLiteral("--at") << QStringLiteral("%1,%2").arg(at.toPoint().x()).arg(at.toPoint().y());

@@ -28,12 +28,16 @@ ProjectTreeNode *newPou(ProjectManager *manager, QTreeWidgetItem *item, PouCreat
 {
     if (!manager)
         return nullptr;
+    ProjectTreeNode *node = nullptr;
     switch (kind) {
-    case PouCreation::Program: return placeUnder(item, manager->newProgram());
-    case PouCreation::Function: return placeUnder(item, manager->newFunction());
-    case PouCreation::FunctionBlock: return placeUnder(item, manager->newFunctionBlock());
+    case PouCreation::Program: node = placeUnder(item, manager->newProgram()); break;
+    case PouCreation::Function: node = placeUnder(item, manager->newFunction()); break;
+    case PouCreation::FunctionBlock: node = placeUnder(item, manager->newFunctionBlock()); break;
     }
-    return nullptr;
+    // Made to be written: it opens in its editor.
+    if (auto *pou = dynamic_cast<PouComponent *>(node))
+        pou->openEditor();
+    return node;
 }
 
 ProjectTreeNode *newFolder(ProjectManager *manager, QTreeWidgetItem *item)

@@ -354,14 +354,20 @@ bool ProjectManager::stageProject(FileWriteBatch &batch, const QString &path)
         batch.abandon(tr("The program part of the project is not loaded."));
         return false;
     }
-    updateGeneralProperties();
+    // A save stamps the document; a comparison finds whether anything but the stamp would change.
+    if (batch.comparing()) {
+        if (!m_projectDescribeElement.isNull())
+            setText(m_projectDescribeElement, m_projectDescription);
+    } else {
+        updateGeneralProperties();
+    }
     m_project->save();
     saveFolders();
     ensureXhtmlNamespace(m_project->document());
     const QString target = path.isEmpty() ? m_projectPath : path;
     const QString plcPath = plcPathFor(QFileInfo(target).absoluteFilePath());
     QString error;
-    if (!m_plcRead.keepBeforeWrite(plcPath, m_prompts, &error)) {
+    if (!m_plcRead.keepBeforeWrite(batch, plcPath, m_prompts, &error)) {
         batch.abandon(error);
         return false;
     }

@@ -122,7 +122,13 @@ void TaskComponent::addTaskProgram()
 {
     if (!m_manager)
         return;
-    TaskAddProgramDialog dialog(m_manager->programList());
+    // A task runs a program once: those it runs already are not offered again.
+    QList<QStringList> rows = m_manager->programList();
+    if (m_task)
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [this](const QStringList &row) { return m_task->programs().contains(row.value(0)); }),
+                   rows.end());
+    TaskAddProgramDialog dialog(rows);
     if (m_manager->prompts().exec(&dialog) == QDialog::Accepted)
         addProgramInstance(dialog.selectedProgram());
 }

@@ -1,6 +1,7 @@
 // Kordaview <model simulator folder> <Kordasim library> <data folder>
 //           [--headless | --window] [--script <file>] [--beside <x>,<y>,<w>,<h>]
-//           [--keep-clear <x>,<y>,<w>,<h>] [--at <x>,<y>] [--no-lcd]
+//           [--keep-clear <x>,<y>,<w>,<h>] [--spare <x>,<y>,<w>,<h>]... [--at <x>,<y>]
+//           [--above <window id>] [--no-lcd]
 // With --headless, or with neither a display nor a platform named for Qt
 // (QT_QPA_PLATFORM: offscreen), IO and key changes come from standard input (and
 // the script file) and outputs and firmware lines go to standard output.
@@ -85,8 +86,12 @@ int main(int argc, char **argv)
             placement.beside = argv[++i];
         else if (a == "--keep-clear" && i + 1 < argc)
             placement.keepClear = argv[++i];
+        else if (a == "--spare" && i + 1 < argc)
+            placement.spared.push_back(argv[++i]);
         else if (a == "--at" && i + 1 < argc)
             placement.at = argv[++i];
+        else if (a == "--above" && i + 1 < argc)
+            placement.above = argv[++i];
         else if (a == "--no-lcd")
             noLcd = true;
         else
@@ -94,7 +99,8 @@ int main(int argc, char **argv)
     }
     if (positional.size() < 3) {
         std::fprintf(stderr, "usage: Kordaview <model folder> <Kordasim library> <data folder> [--headless | --window] "
-                             "[--script <file>] [--beside x,y,w,h] [--keep-clear x,y,w,h] [--at x,y] [--no-lcd]\n");
+                             "[--script <file>] [--beside x,y,w,h] [--keep-clear x,y,w,h] [--spare x,y,w,h]... "
+                             "[--at x,y] [--above <window id>] [--no-lcd]\n");
         return 1;
     }
     const auto set = [](const char *name) {

@@ -16,6 +16,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
+
+#include <memory>
 
 namespace {
 
@@ -235,6 +238,21 @@ int SimWindow::run(int argc, char **argv, HostState &state, std::function<bool()
     // Polished as shown, so that the size placed is the size it opens with.
     window.ensurePolished();
     window.adjustSize();
+    // Kept above the window it belongs to, as that window's own dialog, so that a
+    // click into that one does not bury it; closed, it still ends the host.
+    std::unique_ptr<QWindow> above;
+    if (!placement.above.empty()) {
+        bool ok = false;
+        const WId id = QString::fromStdString(placement.above).toULongLong(&ok);
+        // Only a window system that knows other programs' windows has one to stay above.
+        if (ok && id != 0 && QGuiApplication::platformName() == QLatin1String("xcb"))
+            above.reset(QWindow::fromWinId(id));
+        if (above) {
+            window.setWindowFlags(Qt::Dialog);
+            window.winId();
+            window.windowHandle()->setTransientParent(above.get());
+        }
+    }
     auto *placer = new WindowPlacement(&window, placement, [&state](const std::string &line) { state.printLine(line); });
     placer->placeBeforeShow();
     window.show();

@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -35,10 +37,28 @@ constexpr int framingLookLimitMs = 5000;
 // How long a window moved by the user stays put before it is taken as placed there.
 constexpr int userMoveMs = 300;
 
+// The pixels of the rect that lie within.
+qint64 coveredArea(const QRect &within, const QRect &rect)
+{
+    const QRect part = rect & within;
+    return part.isEmpty() ? 0 : qint64(part.width()) * part.height();
+}
+
+// How much of the areas it hides, each area by the share of it hidden: hiding
+// most of a small watch window weighs more than a strip of a large editor.
+double hiddenShare(const QRect &within, const std::vector<QRect> &areas)
+{
+    double share = 0;
+    for (const QRect &a : areas)
+        if (!a.isEmpty())
+            share += double(coveredArea(within, a)) / (double(a.width()) * a.height());
+    return share;
+}
+
 } // namespace
 
-QPoint openingPosition(const QRect &other, const QRect &clear, const QPoint &at, bool haveAt, const QRect &screen,
-                       const QSize &own)
+QPoint openingPosition(const QRect &other, const QRect &clear, const std::vector<QRect> &spared, const QPoint &at,
+                       bool haveAt, const QRect &screen, const QSize &own)
 {
     const auto clamped = [&](QPoint p) {
         p.setX(std::max(screen.left(), std::min(p.x(), screen.right() - own.width() + 1)));
@@ -47,17 +67,51 @@ QPoint openingPosition(const QRect &other, const QRect &clear, const QPoint &at,
     };
     if (haveAt)
         return clamped(at);
-    const int top = other.isValid() ? std::max(screen.top(), other.top()) : screen.top();
-    if (other.isValid()) {
-        if (other.right() + own.width() <= screen.right())
-            return clamped(QPoint(other.right() + 1, top));
-        if (other.left() - own.width() >= screen.left())
-            return clamped(QPoint(other.left() - own.width(), top));
+    if (!other.isValid()) {
+        QPoint p = clamped(QPoint(screen.right() - own.width() + 1, screen.top()));
+        if (clear.isValid() && QRect(p, own).intersects(clear))
+            p = clamped(QPoint(p.x(), clear.bottom() + 1));
+        return p;
     }
-    QPoint p = clamped(QPoint(screen.right() - own.width() + 1, top));
-    if (clear.isValid() && QRect(p, own).intersects(clear))
-        p = clamped(QPoint(p.x(), clear.bottom() + 1));
-    return p;
+    // What is hidden changes only where an edge of the window meets an edge of
+    // the screen or of an area: the best place is one of those.
+    std::vector<QRect> edges = spared;
+    edges.insert(edges.end(), { screen, other, clear });
+    std::vector<int> xs;
+    std::vector<int> ys;
+    for (const QRect &r : edges) {
+        if (!r.isValid())
+            continue;
+        for (int x : { r.left(), r.right() + 1 })
+            xs.insert(xs.end(), { x, x - own.width() });
+        for (int y : { r.top(), r.bottom() + 1 })
+            ys.insert(ys.end(), { y, y - own.height() });
+    }
+    const QPoint wanted(other.right() + 1, std::max(screen.top(), other.top()));
+    struct Cost
+    {
+        qint64 clear;
+        double spared;
+        qint64 other, distance;
+        bool operator<(const Cost &o) const
+        {
+            return std::tie(clear, spared, other, distance) < std::tie(o.clear, o.spared, o.other, o.distance);
+        }
+    };
+    QPoint best = clamped(wanted);
+    Cost bestCost{ -1, 0, 0, 0 };
+    for (int x : xs)
+        for (int y : ys) {
+            const QPoint p = clamped(QPoint(x, y));
+            const QRect r(p, own);
+            const Cost c{ clear.isValid() ? coveredArea(r, clear) : 0, hiddenShare(r, spared), coveredArea(r, other),
+                          qint64(std::abs(p.x() - wanted.x())) + std::abs(p.y() - wanted.y()) };
+            if (bestCost.clear < 0 || c < bestCost) {
+                best = p;
+                bestCost = c;
+            }
+        }
+    return best;
 }
 
 WindowPlacement::WindowPlacement(QWidget *window, const SimWindow::Placement &placement,
@@ -71,6 +125,11 @@ WindowPlacement::WindowPlacement(QWidget *window, const SimWindow::Placement &pl
     , m_framing(new QTimer(this))
     , m_userMove(new QTimer(this))
 {
+    for (const std::string &area : placement.spared) {
+        const QRect r = parseRect(area);
+        if (r.isValid())
+            m_spared.push_back(r);
+    }
     const QRect at = parseRect(placement.at);
     m_userPlaced = at.isValid();
     m_userPlace = at.topLeft();
@@ -106,7 +165,8 @@ WindowPlacement::WindowPlacement(QWidget *window, const SimWindow::Placement &pl
 
 QPoint WindowPlacement::target() const
 {
-    return openingPosition(m_other, m_clear, m_userPlace, m_userPlaced, m_screen, m_window->frameGeometry().size());
+    return openingPosition(m_other, m_clear, m_spared, m_userPlace, m_userPlaced, m_screen,
+                           m_window->frameGeometry().size());
 }
 
 void WindowPlacement::moveTo(const QPoint &p)

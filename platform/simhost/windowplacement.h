@@ -1,6 +1,7 @@
 // Where the host's window stands: beside the window it belongs to (the IDE's)
-// where the screen has room, else clear of that window's menu and toolbars,
-// or where the user put it; always whole on its screen, also when it grows.
+// where the screen has room, else where it hides least of that window's spared
+// areas (its watch, editor and output) and never its menu and toolbars, or where
+// the user put it; always whole on its screen, also when it grows.
 #pragma once
 
 #include "simwindow.h"
@@ -12,17 +13,19 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QTimer;
 class QWidget;
 
 // The top left corner of a frame of that size on the screen's available area:
-// at (where the user put it) when given; else right of the other window when the
-// screen has room, else left of it; else at the screen's right edge, below the
-// rows that must stay clear (the other window's menu and toolbars) where it would
-// cover them; pulled onto the screen in every case, as far as it fits.
-QPoint openingPosition(const QRect &other, const QRect &clear, const QPoint &at, bool haveAt, const QRect &screen,
-                       const QSize &own);
+// at (where the user put it) when given; else the place that covers the least of
+// the rows that must stay clear (the other window's title, menu and toolbars),
+// then the least share of each spared area (what the user watches and edits there),
+// then the least of the other window, then the one nearest to standing right of
+// it at its top; pulled onto the screen in every case, as far as it fits.
+QPoint openingPosition(const QRect &other, const QRect &clear, const std::vector<QRect> &spared, const QPoint &at,
+                       bool haveAt, const QRect &screen, const QSize &own);
 
 // Places the window before and after it is shown, again once the window manager
 // framed it (the frame's size is known only then) and whenever its size changes,
@@ -52,6 +55,7 @@ private:
     QWidget *m_window;
     QRect m_other;
     QRect m_clear;
+    std::vector<QRect> m_spared;
     QPoint m_userPlace;
     bool m_userPlaced = false;
     bool m_place = false;

@@ -250,7 +250,7 @@ TEST_F(ShellTest, ClosingTheProjectDuringItsBuildStopsTheBuild)
     MainWindow *w = ShellEnv::window;
     w->compileAction()->trigger();
     EXPECT_FALSE(w->compileAction()->isEnabled());
-    ShellEnv::answers = {QMessageBox::No};
+    // Saved by its build and unchanged since: closing asks nothing.
     control->menuColseProject();
     EXPECT_FALSE(control->isProjectOpen());
     EXPECT_FALSE(w->compileAction()->isEnabled());
@@ -406,7 +406,7 @@ TEST_F(ShellTest, EditsBetweenTwoCompilesReachTheSecondBuild)
     step->setName(QStringLiteral("1"));
     ASSERT_TRUE(compile()) << outputText().toStdString();
     EXPECT_TRUE(QString::fromUtf8(readAll(st)).contains(QStringLiteral("ADD(Count, 1)")));
-    ShellEnv::answers = {QMessageBox::No};
+    // Saved by its build and unchanged since: closing asks nothing.
     control->menuColseProject();
     EXPECT_FALSE(control->isProjectOpen());
 }
@@ -447,7 +447,7 @@ TEST_F(ShellTest, GlobalsChangedUnderAnUnchangedBodyReachTheNextBuild)
     const QString third = QString::fromUtf8(readAll(st));
     EXPECT_FALSE(third.contains(QStringLiteral("VAR_EXTERNAL"))) << third.toStdString();
     EXPECT_TRUE(third.contains(QStringLiteral("Count : INT"))) << third.toStdString();
-    ShellEnv::answers = {QMessageBox::No};
+    // Saved by its build and unchanged since: closing asks nothing.
     control->menuColseProject();
     EXPECT_FALSE(control->isProjectOpen());
 }

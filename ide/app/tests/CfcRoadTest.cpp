@@ -106,12 +106,6 @@ template <typename T> void whenModal(std::function<void(T *)> act)
 
 void whenPopup(std::function<void(QMenu *)> act) { Answers::push(QStringLiteral("menu"), road::answer<QMenu>(std::move(act))); }
 
-// The next message box is answered with the button and its text kept.
-QStringList boxTexts;
-void answerNextBox(QMessageBox::StandardButton button)
-{
-    Answers::push(QStringLiteral("message box"), road::clickButton(button, &boxTexts));
-}
 
 using road::clickOk;
 using road::clickRadio;
@@ -344,7 +338,6 @@ class CfcRoad : public ::testing::Test
 protected:
     void SetUp() override
     {
-        boxTexts.clear();
         Answers::clear();
         ide->window->setCurrentPage(1);
         // The user works in the main window: it is the active one.
@@ -457,7 +450,7 @@ TEST_F(CfcRoad, AddWithThreeInputsWiredByClicksSavedAndReopened)
     clickToolbar(ide->window, actionNamed(ide->window, "action_save_project"));
     const QString plcXml = QFileInfo(project.path).absolutePath() + QStringLiteral("/plc.xml");
     EXPECT_TRUE(QFile::exists(plcXml));
-    answerNextBox(QMessageBox::No);
+    // Saved just now: closing asks nothing (a question nothing answers fails the test).
     clickMenu(page()->menuBar(), QStringLiteral("File"), QStringLiteral("Close Project"));
     ASSERT_TRUE(QTest::qWaitFor([] { return !ide->control->isProjectOpen(); }));
     QMenu *recent = ide->control->getRecentMenu();
@@ -472,7 +465,6 @@ TEST_F(CfcRoad, AddWithThreeInputsWiredByClicksSavedAndReopened)
     Cfc reopened = openPou(QStringLiteral("Adder"));
     ASSERT_NE(reopened.view, nullptr);
     EXPECT_EQ(diagram(reopened), drawn);
-    EXPECT_EQ(boxTexts, QStringList({QStringLiteral("Do you want to save before closing?")}));
 }
 
 namespace {

@@ -93,8 +93,7 @@ TEST_F(CommissioningPageTest, AProjectFillsTheTreeAndClosingEmptiesIt)
     EXPECT_EQ(page()->mdiArea()->subWindowList().first()->windowTitle(), "I/O Values");
     EXPECT_EQ(page()->mdiArea()->tableView()->model(), io->model());
 
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     ASSERT_FALSE(control->isProjectOpen());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(tree->topLevelItemCount(), 0);

@@ -132,8 +132,7 @@ TEST_F(ShellTest, SaveWritesTheEthernetMasterTableIntoBothBuildFolders)
     clearCompileWarnings();
 
     // Reopened, the configuration reads back the same.
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     ASSERT_FALSE(control->isProjectOpen());
     control->openProjectFile(path);
     ASSERT_TRUE(control->isProjectOpen());
@@ -220,8 +219,7 @@ TEST_F(ShellTest, TheLcdFollowsTheCatalogueOrForAModelItLacksTheProjectFile)
     EXPECT_TRUE(control->getAppManager()->configManager()->hasLcd());
     EXPECT_NE(control->getAppManager()->displayManager(), nullptr);
     ASSERT_TRUE(control->saveOpenProject());
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     const QByteArray saved = readAll(path);
     ASSERT_TRUE(saved.contains("<LCD IsAvailable=\"true\"/>"));
     struct Case
@@ -251,8 +249,7 @@ TEST_F(ShellTest, TheLcdFollowsTheCatalogueOrForAModelItLacksTheProjectFile)
         EXPECT_EQ(!ShellEnv::warnings.filter(QStringLiteral("Can not find the main controller model of :")).isEmpty(),
                   c.warned)
             << c.model;
-        ShellEnv::answers = {QMessageBox::No};
-        control->menuColseProject();
+        ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     }
 }
 
@@ -279,8 +276,7 @@ TEST_F(ShellTest, TheShippedDeviceTypesAndTheUsersOwnReachTheDeviceChooser)
     const QStringList tcp = names(config->ports()->deviceTypeTable(true));
     EXPECT_TRUE(rtu.contains("Meter") && rtu.contains("Pump")) << rtu.join(' ').toStdString();
     EXPECT_TRUE(tcp.contains("Meter") && !tcp.contains("Pump")) << tcp.join(' ').toStdString();
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
 }
 
 // A type file of the user's that cannot be taken is told with its path and why, not passed over.

@@ -93,27 +93,9 @@ TEST_F(ConfigRoad, TheSystemSettingsChosenOnTheirPageReachTheConfigurationImage)
 
 TEST_F(ConfigRoad, AnEthernetDeviceMadeFromTheMenuAndItsPageReachesTheMasterTable)
 {
-    clickConfigItem(QStringLiteral("Ethernet"));
-    TcpConfigWidget *port = visibleConfigPage<TcpConfigWidget>();
-    ASSERT_TRUE(port);
-    clickRadio(port->findChild<QRadioButton *>(QStringLiteral("clientRadioButton")));
-    fromConfigMenu(QStringLiteral("Ethernet"), QStringLiteral("Add Generic Modbus Device"));
-    ASSERT_TRUE(configItem(QStringLiteral("Generic Modbus_1")));
-    clickConfigItem(QStringLiteral("Generic Modbus_1"));
-    GenericModbusWidget *device = visibleConfigPage<GenericModbusWidget>();
+    GenericModbusWidget *device = addEthernetDevice(QStringLiteral("127.0.0.1"), 1502, 7);
     ASSERT_TRUE(device);
-    const QList<QPair<const char *, int>> settings = {{"tcpIpAddressSpinBox1", 127}, {"tcpIpAddressSpinBox2", 0},
-                                                      {"tcpIpAddressSpinBox3", 0}, {"tcpIpAddressSpinBox4", 1},
-                                                      {"tcpPortSpinBox", 1502}, {"tcpModbusAddressSpinBox", 7}};
-    for (const auto &s : settings)
-        typeValue(device->findChild<QSpinBox *>(QLatin1String(s.first)), s.second);
-    // A block of holding registers read, from the function code dialog.
-    Answers::push(QStringLiteral("function code"), answer<DialogFuncCodeSelect>([](DialogFuncCodeSelect *d) {
-        clickRadio(d->findChild<QRadioButton *>(QStringLiteral("radioButton_3")));
-        clickOk(d);
-    }));
-    QTest::mouseClick(device->findChild<QPushButton *>(QStringLiteral("addButton")), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([] { return Answers::isEmpty(); }, 10000)) << Answers::pending().join(',').toStdString();
+    ASSERT_NO_FATAL_FAILURE(addHoldingRegistersBlock(device));
     press(QStringLiteral("action_save_project"));
 
     const QByteArray table = fileBytes(dir.filePath(QStringLiteral("build/modbusTcp.bin")));

@@ -102,8 +102,7 @@ TEST_F(ConfigPageTest, EachModelShowsItsTreeAndClosingEmptiesThePage)
     config()->tree()->extendRootNode()->addModule("NX-E8DI");
     EXPECT_EQ(page()->mdiArea()->subWindowList().size(), 1);
     EXPECT_NE(page()->catalogDock()->widget(), nullptr);
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     ASSERT_FALSE(control->isProjectOpen());
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     EXPECT_EQ(page()->catalogDock()->widget(), nullptr);
@@ -209,8 +208,7 @@ TEST_F(ConfigPageTest, AnExportedIoMappingIsImportedBackAndAnotherModelsIsRefuse
     EXPECT_EQ(childTexts(config()->tree()->extendRootNode()->treeItem()), QStringList("NX-E4AI"));
 
     // The same file in a project of another model: refused, nothing changes.
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     newProject(QStringLiteral("Other"), QStringLiteral("NOXA-1DN-08042"));
     ASSERT_TRUE(control->isProjectOpen());
     ShellEnv::warnings.clear();
@@ -372,8 +370,7 @@ TEST_F(ConfigPageTest, EachModelGivesItsWholeTree)
         ASSERT_TRUE(control->isProjectOpen());
         ASSERT_EQ(page()->treeWidget()->topLevelItemCount(), 1);
         EXPECT_EQ(treeLines(page()->treeWidget()->topLevelItem(0)), c.tree) << c.model.toStdString();
-        ShellEnv::answers = {QMessageBox::No};
-        control->menuColseProject();
+        ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
         ASSERT_FALSE(control->isProjectOpen());
         EXPECT_EQ(page()->treeWidget()->topLevelItemCount(), 0);
     }
@@ -460,8 +457,7 @@ TEST_F(ConfigPageTest, ACheckedSectionReachesTheImageAndASectionEditIsUndoneInIt
     EXPECT_FALSE(address.data(Qt::ForegroundRole).isValid());
 
     // The project reopens with the box checked.
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     control->openProjectFile(path);
     ASSERT_TRUE(control->isProjectOpen());
     online = itemAt(deviceItem(), {"System parameters", "Device", "Online service"});

@@ -164,8 +164,7 @@ protected:
     }
     void TearDown() override
     {
-        ShellEnv::answers = {QMessageBox::No};
-        control->menuColseProject();
+        ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
         QDir(modbusDevicesDir()).removeRecursively();
         ShellEnv::resource().reloadModbusDeviceDefinitions(ShellEnv::prompts);
         answerFiles(nullptr);

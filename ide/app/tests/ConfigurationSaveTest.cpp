@@ -116,8 +116,7 @@ TEST_F(ShellTest, AnImageTheControllerWouldNotTakeIsNotWritten)
     const QString path = newProject(QStringLiteral("Refused"), QStringLiteral("NOXA-2DE-16124"));
     const QString folder = QFileInfo(path).absolutePath();
     ASSERT_TRUE(QFile::exists(folder + "/build/config.bin"));
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     // Eight modules stored by hand: the controller stops reading at module number 8.
     QDomDocument document = readXml(path);
     QDomElement element = document.documentElement().firstChildElement("configuration");

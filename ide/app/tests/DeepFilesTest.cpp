@@ -39,8 +39,7 @@ TEST_F(ShellTest, ADeepProjectFileOrProgramPartIsRefusedAndKept)
         SCOPED_TRACE(c.file);
         const QString path = newProject(QStringLiteral("Deep"), QStringLiteral("NOXA-1DN-08042"));
         ASSERT_TRUE(control->isProjectOpen());
-        ShellEnv::answers = {QMessageBox::No};
-        control->menuColseProject();
+        ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
         const QString folder = QFileInfo(path).absolutePath();
         const QByteArray deep = deepDocument(QByteArray(c.file) == "plc.xml" ? "project" : "project deviceName=\"x\"");
         writeFile(folder + QLatin1Char('/') + QLatin1String(c.file), deep);
@@ -63,8 +62,7 @@ TEST_F(ShellTest, ADeepProjectFileOrProgramPartIsRefusedAndKept)
 TEST_F(ShellTest, ADeepWatchListIsKeptWhenOpened)
 {
     const QString path = newProject(QStringLiteral("Watch"), QStringLiteral("NOXA-1DN-08042"));
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     const QString folder = QFileInfo(path).absolutePath();
     const QByteArray deep = deepDocument("Watch");
     writeFile(folder + QStringLiteral("/watch.xml"), deep);
@@ -117,8 +115,7 @@ TEST_F(ShellTest, AProjectFileThatIsNoProjectIsRefusedAndKept)
         SCOPED_TRACE(c.what);
         const QString path = newProject(QStringLiteral("Odd"), QStringLiteral("NOXA-1DN-08042"));
         ASSERT_TRUE(control->isProjectOpen());
-        ShellEnv::answers = {QMessageBox::No};
-        control->menuColseProject();
+        ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
         const QString folder = QFileInfo(path).absolutePath();
         const QString target = folder + QLatin1Char('/') + QLatin1String(c.file);
         QByteArray content = c.content;
@@ -163,8 +160,7 @@ TEST_F(ShellTest, AProjectFileThatIsNoProjectIsRefusedAndKept)
 TEST_F(ShellTest, AWatchListOfAnotherRootIsKeptWhenOpened)
 {
     const QString path = newProject(QStringLiteral("Other"), QStringLiteral("NOXA-1DN-08042"));
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     const QString folder = QFileInfo(path).absolutePath();
     const QByteArray other = "<WatchList>\n <varItem name=\"n\">\n  <varIndex>3</varIndex>\n  <varName>main.n</varName>\n"
                              "  <varCanWrite>true</varCanWrite>\n </varItem>\n <notes>mine</notes>\n</WatchList>\n";

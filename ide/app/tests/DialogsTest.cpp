@@ -17,6 +17,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QImage>
 #include <QTest>
 #include <QLineEdit>
 #include <QPixmap>
@@ -225,6 +227,35 @@ TEST_F(LocationDialogs, WizardStepsAndExtensions)
     ASSERT_TRUE(wizard.chooseModel(0));
     EXPECT_FALSE(wizard.isExtensionGroupShown());
     EXPECT_TRUE(wizard.getExtensions().isEmpty());
+}
+
+TEST_F(LocationDialogs, WizardSeriesButtonsShowOnlyTheirPictureOnTheirBackground)
+{
+    CreateNewProjectDialog wizard(*ShellEnv::prompts, ShellEnv::resource());
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    const QList<QRadioButton *> buttons = wizard.findChildren<QRadioButton *>(QRegularExpression(QStringLiteral("^radioButton_NOXA_")));
+    ASSERT_EQ(buttons.size(), 3);
+    ASSERT_TRUE(takeModel(wizard, QStringLiteral("Line1"), "NOXA_2"));
+    for (QRadioButton *button : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        // Without its picture a button shows nothing but its background inside its
+        // rounded border: a pixel of another colour is the hidden radio indicator.
+        const QIcon picture = button->icon();
+        button->setIcon(QIcon());
+        const QImage image = button->grab().toImage();
+        button->setIcon(picture);
+        const QColor background = button->isChecked() ? QColor(Qt::yellow) : QColor(Qt::white);
+        const int corner = 6;
+        QStringList others;
+        for (int y = 2; y < image.height() - 2; ++y)
+            for (int x = 2; x < image.width() - 2; ++x) {
+                const bool inCorner = (x < corner || x >= image.width() - corner) && (y < corner || y >= image.height() - corner);
+                if (!inCorner && image.pixelColor(x, y) != background && others.size() < 5)
+                    others << QStringLiteral("(%1,%2) %3").arg(x).arg(y).arg(image.pixelColor(x, y).name());
+            }
+        EXPECT_TRUE(others.isEmpty()) << others.join(' ').toStdString() << " in " << image.width() << "x" << image.height();
+    }
 }
 
 TEST_F(LocationDialogs, WizardExtensionButtonsFollowTheSelectionAndTheLimit)

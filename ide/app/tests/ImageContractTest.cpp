@@ -133,8 +133,7 @@ TEST_F(ShellTest, TheImageOfEveryModelIsTakenByTheControllersCheckAndItsTablesBi
                 uint32_t length = 1;
                 EXPECT_EQ(ModbusMasterPartTable(ProgramPart('e', &length), length), nullptr);
             }
-            ShellEnv::answers = {QMessageBox::No};
-            control->menuColseProject();
+            ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
             ASSERT_FALSE(control->isProjectOpen());
         }
     }

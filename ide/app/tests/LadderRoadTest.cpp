@@ -308,8 +308,7 @@ TEST_F(LadderRoad, SelfHoldingRungIsDrawnSavedAndReadBack)
     EXPECT_TRUE(saved.contains(QStringLiteral("motor := MSV[0];")));
     EXPECT_TRUE(saved.contains(QStringLiteral("typeName=\"Conveyor_LD\"")));
 
-    // Closed and opened again: rung, variables and task read back.
-    Answers::push(QStringLiteral("save first?"), clickButton(QMessageBox::No));
+    // Closed (saved just now: nothing is asked) and opened again: rung, variables and task read back.
     press(QStringLiteral("Close Project"));
     ASSERT_FALSE(road::assembly()->control()->isProjectOpen());
     Answers::push(QStringLiteral("open"), openFile(projectFile()));

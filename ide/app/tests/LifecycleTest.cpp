@@ -131,6 +131,9 @@ TEST_F(ShellTest, CloseQuestionOffersYesNoCancelAndReopensFromTheRecentList)
 {
     const QString path = newProject(QStringLiteral("Tank"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
+    // Unchanged since it was made, it closes without a question: an edit first.
+    ASSERT_FALSE(control->getAppManager()->configManager()->ports()->tcp().isEmpty());
+    control->getAppManager()->configManager()->ports()->tcp().first()->setIsClient(true);
 
     ShellEnv::answers = {QMessageBox::Cancel};
     control->menuColseProject();
@@ -138,8 +141,7 @@ TEST_F(ShellTest, CloseQuestionOffersYesNoCancelAndReopensFromTheRecentList)
     EXPECT_TRUE(control->isProjectOpen());
     EXPECT_NE(control->getAppManager(), nullptr);
 
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     EXPECT_FALSE(control->isProjectOpen());
     EXPECT_EQ(control->getAppManager(), nullptr);
 
@@ -212,8 +214,7 @@ TEST_F(ShellTest, VariableAssistantServesTheProjectFromCreationOrLoadingToClosin
     VariableAssistant *assistant = control->getAppManager()->variableAssistant();
     ASSERT_NE(assistant, nullptr);
     EXPECT_EQ(assistant->project(), control->getAppManager()->getProjectManager()->project());
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     // It went with the project.
     EXPECT_EQ(control->getAppManager(), nullptr);
     control->recenetProjects();
@@ -239,8 +240,7 @@ TEST_F(ShellTest, ProgramsListTheirInstancesFromTheCompiledVariables)
     newProject(QStringLiteral("Tank"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
     EXPECT_EQ(mainInstances(), QStringList {QStringLiteral("MAIN")});
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     control->recenetProjects();
     control->openRecentProject(control->getRecentMenu()->actions().first());
     ASSERT_TRUE(control->isProjectOpen());
@@ -251,8 +251,7 @@ TEST_F(ShellTest, ProgramsListTheirInstancesFromTheCompiledVariables)
 TEST_F(ShellTest, AFailedReopenFromTheRecentListDropsTheEntryAndLeavesNoProject)
 {
     const QString path = newProject(QStringLiteral("Gone"), QStringLiteral("NOXA-1DN-08042"));
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     QDir(QFileInfo(path).absolutePath()).removeRecursively();
     QAction action(path, nullptr);
     control->openRecentProject(&action);
@@ -381,8 +380,7 @@ TEST_F(ShellTest, APasswordEncryptsTheProjectFilesAndIsAskedWhenReopening)
 
     // A second save does not wrap the files again.
     ASSERT_TRUE(control->saveOpenProject());
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
 
     ShellEnv::passwords = QStringList{QStringLiteral("wrong")};
     control->openProjectFile(path);
@@ -449,8 +447,7 @@ TEST_F(ShellTest, ExpansionModulesAreKeptOnlyForModelsThatTakeThem)
 TEST_F(ShellTest, AProjectFileWithoutPropertiesLoadsAndKeepsUnknownElements)
 {
     const QString path = newProject(QStringLiteral("Bare"), QStringLiteral("NOXA-1DN-08042"));
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<project deviceName=\"NOXA-1DN-08042\"><extra a=\"1\"/><files/>"
@@ -846,8 +843,7 @@ TEST_F(ShellTest, ClosingATemplateProjectSavesOnlyWhatTheTemplateQuestionAllows)
         }
         answerTemplateQuestion(SaveTemplateDialog::OverwriteTemplate);
         if (control->isProjectOpen()) {
-            ShellEnv::answers = {QMessageBox::No};
-            control->menuColseProject();
+            ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
         }
     }
     ShellEnv::prompts->onDialog.remove("SaveTemplateDialog");

@@ -46,8 +46,7 @@ TEST(MainWindow, TabChangeMovesTheSharedWidgetsAndReportsThePage)
 TEST(MainWindow, ClosingWithoutProjectAsksNothing)
 {
     MainProcessControl *control = ShellEnv::assembly->control();
-    ShellEnv::answers = {QMessageBox::No};
-    control->menuColseProject();
+    ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
     ShellEnv::questions.clear();
     ShellEnv::window->show();
     {

@@ -104,12 +104,10 @@ protected:
         road::press(QStringLiteral("action_open_project"));
         road::waitForAnswers();
     }
-    // The close entry of the File menu, its save question answered No.
+    // The close entry of the File menu, its save question (asked when a save would change a file) answered No.
     void closeThroughTheMenu()
     {
-        road::Answers::push(QStringLiteral("save question"), road::clickButton(QMessageBox::No));
-        road::action(QStringLiteral("Close Project"))->trigger();
-        road::waitForAnswers();
+        road::whateverIsAsked(QMessageBox::No, [] { road::action(QStringLiteral("Close Project"))->trigger(); });
         ASSERT_FALSE(control->isProjectOpen());
     }
 

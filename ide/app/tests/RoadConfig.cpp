@@ -2,8 +2,14 @@
 
 #include "RoadDialogs.h"
 
+#include "modbus/DialogFuncCodeSelect.h"
+#include "modbus/GenericModbusWidget.h"
+#include "modbus/TcpConfigWidget.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
 
@@ -38,6 +44,40 @@ void typeValue(QSpinBox *box, int value)
     QTest::keyClicks(box, QString::number(value));
     QTest::keyClick(box, Qt::Key_Tab);
     EXPECT_EQ(box->value(), value) << box->objectName().toStdString();
+}
+
+GenericModbusWidget *addEthernetDevice(const QString &ip, int port, int modbusAddress)
+{
+    clickConfigItem(QStringLiteral("Ethernet"));
+    TcpConfigWidget *ethernet = visibleConfigPage<TcpConfigWidget>();
+    EXPECT_TRUE(ethernet);
+    if (!ethernet)
+        return nullptr;
+    clickRadio(ethernet->findChild<QRadioButton *>(QStringLiteral("clientRadioButton")));
+    fromConfigMenu(QStringLiteral("Ethernet"), QStringLiteral("Add Generic Modbus Device"));
+    EXPECT_TRUE(configItem(QStringLiteral("Generic Modbus_1")));
+    clickConfigItem(QStringLiteral("Generic Modbus_1"));
+    GenericModbusWidget *device = visibleConfigPage<GenericModbusWidget>();
+    EXPECT_TRUE(device);
+    if (!device)
+        return nullptr;
+    const QStringList bytes = ip.split(QLatin1Char('.'));
+    for (int i = 0; i < bytes.size(); ++i)
+        typeValue(device->findChild<QSpinBox *>(QStringLiteral("tcpIpAddressSpinBox%1").arg(i + 1)), bytes[i].toInt());
+    typeValue(device->findChild<QSpinBox *>(QStringLiteral("tcpPortSpinBox")), port);
+    typeValue(device->findChild<QSpinBox *>(QStringLiteral("tcpModbusAddressSpinBox")), modbusAddress);
+    return device;
+}
+
+void addHoldingRegistersBlock(GenericModbusWidget *device)
+{
+    ASSERT_TRUE(device);
+    Answers::push(QStringLiteral("function code"), answer<DialogFuncCodeSelect>([](DialogFuncCodeSelect *d) {
+        clickRadio(d->findChild<QRadioButton *>(QStringLiteral("radioButton_3")));
+        clickOk(d);
+    }));
+    QTest::mouseClick(device->findChild<QPushButton *>(QStringLiteral("addButton")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Answers::isEmpty(); }, 10000)) << Answers::pending().join(',').toStdString();
 }
 
 } // namespace road

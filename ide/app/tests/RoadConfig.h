@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class GenericModbusWidget;
 class QSpinBox;
 
 namespace road {
@@ -35,5 +36,10 @@ template <typename Page> Page *visibleConfigPage()
 }
 // The value typed into the spin box, the field left with Tab.
 void typeValue(QSpinBox *box, int value);
+// "Ethernet" made a client on its page, a generic Modbus device added from its menu and
+// the device's page opened, that address, port and Modbus address typed into it; the page.
+GenericModbusWidget *addEthernetDevice(const QString &ip, int port, int modbusAddress);
+// A block reading holding registers added on the device's page, from the function code dialog.
+void addHoldingRegistersBlock(GenericModbusWidget *device);
 
 } // namespace road

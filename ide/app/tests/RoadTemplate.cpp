@@ -2,6 +2,7 @@
 
 #include "app/ApplicationAssembly.h"
 #include "foundation/AppSettings.h"
+#include "shell/AppManager.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
 
@@ -48,6 +49,19 @@ QString templateProjectOf(const QString &folder, const QString &model, const QBy
     if (!display.isEmpty() && !writeFile(QDir(folder).filePath(QStringLiteral("display.xml")), display))
         return QString();
     return path;
+}
+
+void switchModel(const QString &model)
+{
+    MainProcessControl *control = assembly()->control();
+    ASSERT_TRUE(control->isProjectOpen());
+    if (control->getAppManager()->getDeviceTypeName() != model) {
+        const void *before = control->getAppManager();
+        control->switchTarget(model);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return control->isProjectOpen() && control->getAppManager() != before; },
+                                    30000));
+    }
+    ASSERT_EQ(control->getAppManager()->getDeviceTypeName(), model);
 }
 
 void TemplateRoad::SetUp()

@@ -29,6 +29,8 @@ struct ClosedAtEnd
     ClosedAtEnd &operator=(const ClosedAtEnd &) = delete;
     ~ClosedAtEnd();
 };
+// The open project switched to that controller model as "Switch device type" does it, when it is of another.
+void switchModel(const QString &model);
 
 class TemplateRoad : public ::testing::Test
 {

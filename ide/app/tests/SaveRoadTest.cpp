@@ -1,8 +1,13 @@
 // Saving on a disk that fills up, as a user meets it on the assembled IDE:
 // the save button, a message that names the file and says why in the system's words,
 // the project still open as edited and its files on disk as they were; once
-// there is room again the save writes it, and the project opens as saved.
+// there is room again the save writes it, and the project opens as saved. And
+// a project closed right after its save closes without asking.
 #include "AssembledApp.h"
+#include "CatalogueModels.h"
+#include "RoadDialogs.h"
+#include "RoadLadder.h"
+#include "RoadTemplate.h"
 
 #include "app/ApplicationAssembly.h"
 #include "foundation/tests/StepFaults.h"
@@ -13,6 +18,7 @@
 #include "shell/MainWindow.h"
 #include "tree/ProjectManager.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -87,4 +93,50 @@ TEST(SaveRoad, AFullDiskIsToldAndTheProjectIsKeptAsEdited)
     EXPECT_NE(openProject(control)->findPou(QStringLiteral("Second")), nullptr);
     control->closeProject();
     AppSettings::instance()->removeRecentProject(file);
+}
+
+// For every model of the catalogue: right after Ctrl+S, File > "Close Project" closes
+// without a question and writes nothing; after an edit it asks whether to save, and
+// No closes with the files as they were saved.
+TEST(SaveRoad, CloseAsksOnlyWhenSomethingChangedSinceTheSave)
+{
+    MainProcessControl *control = road::assembly()->control();
+    ASSERT_FALSE(control->isProjectOpen());
+    for (const QString &model : catalogue::models()) {
+        SCOPED_TRACE(model.toStdString());
+        QTemporaryDir base;
+        ASSERT_TRUE(base.isValid());
+        ASSERT_TRUE(road::copyFiles(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), base.path()));
+        const QString projectFile = base.filePath(QStringLiteral("Blinker.vantrelprj"));
+        road::assembly()->openFromCommandLine(projectFile);
+        ASSERT_NO_FATAL_FAILURE(road::switchModel(model));
+        road::window()->setCurrentPage(1);
+
+        // Saved by its keys, then closed: nothing is asked (an unscripted question fails the test).
+        road::window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(road::window()));
+        const int from = road::outputText().size();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : road::window(), Qt::Key_S,
+                        Qt::ControlModifier);
+        ASSERT_TRUE(road::outputText().mid(from).contains(QLatin1String("Project Saved!")))
+            << road::outputText().mid(from).toStdString();
+        const QMap<QString, QByteArray> saved = filesIn(base.path());
+        road::press(QStringLiteral("Close Project"));
+        EXPECT_FALSE(control->isProjectOpen());
+        EXPECT_EQ(filesIn(base.path()), saved);
+
+        // Opened again and edited: Close asks, No closes without writing.
+        road::assembly()->openFromCommandLine(projectFile);
+        ASSERT_TRUE(control->isProjectOpen());
+        road::window()->setCurrentPage(1);
+        ASSERT_TRUE(road::newProgram(QStringLiteral("Mixer"), QStringLiteral("ldRadioButton")));
+        QStringList asked;
+        road::Answers::push(QStringLiteral("close"), road::clickButton(QMessageBox::No, &asked));
+        road::press(QStringLiteral("Close Project"));
+        EXPECT_TRUE(road::waitForAnswers());
+        EXPECT_EQ(asked, QStringList(QStringLiteral("Do you want to save before closing?")));
+        EXPECT_FALSE(control->isProjectOpen());
+        EXPECT_EQ(filesIn(base.path()), saved);
+        AppSettings::instance()->removeRecentProject(projectFile);
+    }
 }

@@ -85,7 +85,9 @@ private:
 // after it), a password prompt the next of ShellEnv::passwords, a dialog the answer for its
 // class in prompts->onDialog or ShellEnv::dialogs, else onExec, and files, folders, menus
 // and drags the prompts' functions. Each warning, information box and notice lands in
-// ShellEnv::warnings, which the test reads and checks (or takes with takeWarnings()).
+// ShellEnv::warnings, which the test reads and checks (or takes with takeWarnings()). A test that
+// means "whatever is asked, answer No" says so for that one call:
+//     ShellEnv::prompts->whateverIsAsked(QMessageBox::No, [&] { control->menuColseProject(); });
 // After the test its project is closed without saving, and the IDE must be at rest with
 // nothing left unasked or unchecked (AtRest).
 struct ShellEnv

@@ -253,7 +253,7 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
     EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationOff);
     EXPECT_EQ(manager->simulator()->simulatorProcess(), nullptr);
     EXPECT_FALSE(w->simulationAction()->isChecked());
-    ShellEnv::answers = {QMessageBox::No};
+    // Saved by its build and unchanged since: closing asks nothing.
     control->menuColseProject();
     qunsetenv("NOXA_SIM_MODBUS_PORT");
 }
@@ -277,7 +277,7 @@ TEST_F(ShellTest, ClosingTheProjectWhileTheDownloadWaitsLeavesNothingBehind)
         if (closed || !manager || manager->pendingTransfers() != 2)
             return;
         closed = true;
-        ShellEnv::answers = {QMessageBox::No};
+        // Saved by its build and unchanged since: closing asks nothing.
         control->menuColseProject();
     });
     poll.start();
@@ -369,7 +369,7 @@ TEST_F(ShellTest, CompileWhileSimulatingRunsTheNewProgram)
 
     w->simulationAction()->trigger();
     EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationOff);
-    ShellEnv::answers = {QMessageBox::No};
+    // Saved by its build and unchanged since: closing asks nothing.
     control->menuColseProject();
     qunsetenv("NOXA_SIM_MODBUS_PORT");
 }

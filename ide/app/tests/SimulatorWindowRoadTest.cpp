@@ -1,12 +1,16 @@
-// The simulator's window beside the assembled IDE, on a screen of 1366 x 768
-// with a window manager (scripts/with-window-manager.sh), for every controller
-// model of the catalogue: with the IDE at the left, at the right and maximised,
-// Kordaview opens whole on the screen, beside the IDE where there is room, else
-// where it covers neither the IDE's title, menu nor toolbars; the IDE's modal
-// dialog comes above it; started again it opens where the user moved it, and
-// only then. Where windows stand and how they stack is read from the window
-// system; the bars' places from the widgets inside the IDE's window.
+// The simulator's window beside the assembled IDE, on a screen of 1366 x 768 or
+// 1600 x 1000 with a window manager (scripts/with-window-manager.sh), for every
+// controller model of the catalogue, with the Watch window open: with the IDE at
+// the left, at the right and maximised, Kordaview opens whole on the screen,
+// over none of the IDE's title, menu and toolbars, and over the least share of
+// its watch, editor and output areas that any place of the screen would hide; where
+// that is nothing, over as little of the IDE as can be; a click into the IDE
+// leaves it above; the IDE's modal dialog comes above it; started again it opens
+// where the user moved it, and only then. Where windows stand and how they stack
+// is read from the window system; the areas' places from the widgets inside the
+// IDE's window.
 #include "AssembledApp.h"
+#include "RoadTemplate.h"
 
 #include "app/ApplicationAssembly.h"
 #include "compile/CompileStateLable.h"
@@ -16,8 +20,10 @@
 #include "shell/SimulatorSession.h"
 #include "shell/MainProcessControl.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgrammingMainWindow.h"
 
 #include <QDialog>
+#include <QDockWidget>
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
@@ -26,6 +32,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolBar>
+
+#include <vector>
 
 using namespace road;
 
@@ -107,21 +115,25 @@ QRect workArea()
     return a.size() >= 4 ? QRect(int(a[0]), int(a[1]), int(a[2]), int(a[3])) : QRect();
 }
 
+// A widget inside the IDE's window where the window system has it: the widget's
+// place scaled to the window system's pixels (a display of 100 dpi scales the IDE
+// by 100/96), from the corner of the window's inside.
+QRect onScreen(QWidget *ide, QWidget *widget)
+{
+    const QRect inside = insideOf(ide->winId());
+    const qreal f = ide->devicePixelRatioF();
+    const QRect r(widget->mapTo(ide, QPoint(0, 0)), widget->size());
+    return QRect(QPoint(qRound(r.left() * f), qRound(r.top() * f)),
+                 QPoint(qRound((r.right() + 1) * f) - 1, qRound((r.bottom() + 1) * f) - 1))
+        .translated(inside.topLeft());
+}
+
 // What the simulator must leave clear of the IDE: its title (the frame above its
-// inside) and its menu bars and horizontal toolbars, each where the widgets stand
-// inside the IDE's window, that window where the window system has it. The
-// widgets' places are scaled to the window system's pixels (a display of 100 dpi
-// scales the IDE by 100/96).
+// inside) and its menu bars and horizontal toolbars.
 QList<QRect> titleMenuAndToolbars(QWidget *ide)
 {
-    const quint64 id = ide->winId();
-    const QRect inside = insideOf(id);
-    const QRect frame = frameOf(id);
-    const qreal f = ide->devicePixelRatioF();
-    const auto pixels = [&](const QRect &r) {
-        return QRect(QPoint(qRound(r.left() * f), qRound(r.top() * f)), QPoint(qRound((r.right() + 1) * f) - 1,
-                                                                               qRound((r.bottom() + 1) * f) - 1));
-    };
+    const QRect inside = insideOf(ide->winId());
+    const QRect frame = frameOf(ide->winId());
     QList<QRect> rects{QRect(frame.left(), frame.top(), frame.width(), inside.top() - frame.top())};
     QList<QWidget *> bars;
     for (QMenuBar *m : ide->findChildren<QMenuBar *>())
@@ -131,8 +143,100 @@ QList<QRect> titleMenuAndToolbars(QWidget *ide)
             bars << t;
     for (QWidget *b : qAsConst(bars))
         if (b->isVisible())
-            rects << pixels(QRect(b->mapTo(ide, QPoint(0, 0)), b->size())).translated(inside.topLeft());
+            rects << onScreen(ide, b);
     return rects;
+}
+
+// What a user simulating watches and edits: the Watch and Output windows with
+// their titles, and the editors' area.
+QList<QRect> watchEditorAndOutput(MainWindow *ide)
+{
+    ProgrammingMainWindow *page = ide->programmingWindow();
+    QList<QRect> rects;
+    for (const char *dock : {"watchDockWidget", "outputDockWidget"})
+        if (auto *w = page->findChild<QDockWidget *>(QLatin1String(dock)); w && w->isVisible())
+            rects << onScreen(ide, w);
+    rects << onScreen(ide, page->centralWidget());
+    return rects;
+}
+
+// How many pixels of some areas any rect of the screen covers, by the sums of
+// the areas' pixels above and left of each point.
+class Coverage
+{
+public:
+    Coverage(const QRect &screen, const QList<QRect> &areas)
+        : m_screen(screen), m_sums(size_t(screen.width() + 1) * (screen.height() + 1), 0)
+    {
+        std::vector<char> in(size_t(screen.width()) * screen.height(), 0);
+        for (const QRect &a : areas) {
+            const QRect r = (a & screen).translated(-screen.topLeft());
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::fill_n(in.begin() + y * screen.width() + r.left(), r.width(), 1);
+        }
+        const int w = screen.width() + 1;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                m_sums[(y + 1) * w + x + 1] = in[y * screen.width() + x] + m_sums[y * w + x + 1]
+                                              + m_sums[(y + 1) * w + x] - m_sums[y * w + x];
+    }
+    qint64 of(const QRect &rect) const
+    {
+        const QRect r = (rect & m_screen).translated(-m_screen.topLeft());
+        if (r.isEmpty())
+            return 0;
+        const int w = m_screen.width() + 1;
+        return m_sums[(r.bottom() + 1) * w + r.right() + 1] - m_sums[r.top() * w + r.right() + 1]
+               - m_sums[(r.bottom() + 1) * w + r.left()] + m_sums[r.top() * w + r.left()];
+    }
+
+private:
+    QRect m_screen;
+    std::vector<qint64> m_sums;
+};
+
+// The share of each watched area a rect hides, summed: most of a small watch
+// window hidden weighs more than a strip of a large editor.
+double hiddenShare(const QRect &rect, const QList<QRect> &areas)
+{
+    double share = 0;
+    for (const QRect &a : areas) {
+        const QRect part = rect & a;
+        if (!part.isEmpty())
+            share += double(part.width()) * part.height() / (double(a.width()) * a.height());
+    }
+    return share;
+}
+
+// The least a window of that size covers anywhere on the screen: of the bars,
+// then of the watched areas where it covers the least bars, then of the IDE where
+// it covers the least of both.
+struct Least
+{
+    qint64 bars = -1;
+    double watched = -1;
+    qint64 ide = -1;
+};
+
+Least leastCovered(const QRect &screen, const QSize &size, const Coverage &bars, const QList<QRect> &watched,
+                   const Coverage &ide)
+{
+    Least least;
+    for (int y = screen.top(); y + size.height() - 1 <= screen.bottom(); ++y)
+        for (int x = screen.left(); x + size.width() - 1 <= screen.right(); ++x) {
+            const QRect r(QPoint(x, y), size);
+            const qint64 b = bars.of(r);
+            if (least.bars >= 0 && b > least.bars)
+                continue;
+            const double w = hiddenShare(r, watched);
+            if (least.bars >= 0 && b == least.bars && w > least.watched)
+                continue;
+            const qint64 i = ide.of(r);
+            if (least.bars >= 0 && b == least.bars && w == least.watched && i >= least.ide)
+                continue;
+            least = {b, w, i};
+        }
+    return least;
 }
 
 enum IdePlace { AtTheLeft, AtTheRight, Maximised };
@@ -198,6 +302,10 @@ protected:
         qunsetenv("NOXA_SIM_MODBUS_PORT");
         // Where a test moved the simulator is that session's choice: the next test's user moved nothing.
         window()->setProperty(SimulatorSession::simulatorWindowPlace, QVariant());
+        // The Watch window as a new user finds it: closed.
+        if (auto *watch = window()->programmingWindow()->findChild<QDockWidget *>(QStringLiteral("watchDockWidget"));
+            watch && watch->isVisible())
+            watch->toggleViewAction()->trigger();
     }
 
     // The Blinker template copied, opened and switched to that model, as "Switch device type" does it.
@@ -209,13 +317,7 @@ protected:
         MainProcessControl *control = assembly()->control();
         assembly()->openFromCommandLine(folder + QStringLiteral("/Blinker.vantrelprj"));
         ASSERT_TRUE(control->isProjectOpen());
-        if (control->getAppManager()->getDeviceTypeName() != model) {
-            const void *before = control->getAppManager();
-            control->switchTarget(model);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return control->isProjectOpen() && control->getAppManager() != before; },
-                                        30000));
-        }
-        ASSERT_EQ(control->getAppManager()->getDeviceTypeName(), model);
+        ASSERT_NO_FATAL_FAILURE(switchModel(model));
     }
 
     BuildAndRunManager *manager() { return road::assembly()->control()->getAppManager()->buildAndRunManager(); }
@@ -289,7 +391,7 @@ protected:
 
 } // namespace
 
-TEST_F(SimulatorWindowRoad, OpensBesideTheIdeOrClearOfItsBarsWholeOnTheScreenForEveryModel)
+TEST_F(SimulatorWindowRoad, HidesTheLeastOfWhatTheUserWatchesAndStaysAboveTheIdeForEveryModel)
 {
     const QRect screen = workArea();
     ASSERT_FALSE(screen.isEmpty());
@@ -299,9 +401,16 @@ TEST_F(SimulatorWindowRoad, OpensBesideTheIdeOrClearOfItsBarsWholeOnTheScreenFor
     for (const DeviceModelInfo &m : road::resource().getDeviceModels())
         models << m.norvaltName;
     ASSERT_FALSE(models.isEmpty());
+    auto *watchDock = window()->programmingWindow()->findChild<QDockWidget *>(QStringLiteral("watchDockWidget"));
+    ASSERT_TRUE(watchDock);
     for (const QString &model : qAsConst(models)) {
         SCOPED_TRACE(model.toStdString());
         ASSERT_NO_FATAL_FAILURE(openProjectOf(model));
+        window()->setCurrentPage(1);
+        // Opened from the page's View menu, whose entry is the dock's own action.
+        if (!watchDock->isVisible())
+            watchDock->toggleViewAction()->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([watchDock] { return watchDock->isVisible(); }, 5000));
         for (const IdePlace place : {AtTheLeft, AtTheRight, Maximised}) {
             SCOPED_TRACE(placeName(place));
             ASSERT_TRUE(placeIde(place)) << rectText(frameOf(window()->winId())).toStdString();
@@ -310,16 +419,34 @@ TEST_F(SimulatorWindowRoad, OpensBesideTheIdeOrClearOfItsBarsWholeOnTheScreenFor
             const QRect sim = settledFrame(host);
             const QRect ide = frameOf(window()->winId());
             const std::string where = "the simulator at " + rectText(sim).toStdString() + ", the IDE at "
-                                      + rectText(ide).toStdString();
-            EXPECT_TRUE(screen.contains(sim)) << where << " on a screen of " << rectText(screen).toStdString();
-            if (screen.right() - ide.right() >= sim.width()) {
-                EXPECT_GT(sim.left(), ide.right()) << "not beside on the right: " << where;
-            } else if (ide.left() - screen.left() >= sim.width()) {
-                EXPECT_LT(sim.right(), ide.left()) << "not beside on the left: " << where;
-            } else {
-                for (const QRect &bar : titleMenuAndToolbars(window()))
-                    EXPECT_FALSE(sim.intersects(bar)) << "over " << rectText(bar).toStdString() << ": " << where;
-            }
+                                      + rectText(ide).toStdString() + " on a screen of " + rectText(screen).toStdString();
+            EXPECT_TRUE(screen.contains(sim)) << where;
+
+            const Coverage bars(screen, titleMenuAndToolbars(window()));
+            const QList<QRect> watched = watchEditorAndOutput(window());
+            const Coverage all(screen, {ide});
+            const Least least = leastCovered(screen, sim.size(), bars, watched, all);
+            // The IDE's pixels are scaled to the window system's: an area's edge may
+            // stand a pixel off where the IDE tells the simulator.
+            const qint64 rim = 2 * (sim.width() + sim.height()) * 4;
+            double rimShare = 0;
+            for (const QRect &a : watched)
+                rimShare += double(rim) / (double(a.width()) * a.height());
+            EXPECT_LE(bars.of(sim), least.bars) << "over the IDE's title, menu or toolbars: " << where;
+            EXPECT_LE(hiddenShare(sim, watched), least.watched + rimShare)
+                << "hides " << hiddenShare(sim, watched) << " of the watch, editor and output areas where "
+                << least.watched << " could be: " << where;
+            if (least.watched == 0)
+                EXPECT_LE(all.of(sim), least.ide + rim)
+                    << "covers " << all.of(sim) << " px of the IDE where " << least.ide << " could be: " << where;
+
+            // A click into the IDE brings it up, and the simulator stays above it.
+            tool(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"), QString::number(window()->winId())});
+            EXPECT_TRUE(QTest::qWaitFor([] {
+                return numbers(QString(), QStringLiteral("_NET_ACTIVE_WINDOW")).value(0) == qint64(window()->winId());
+            }, 10000)) << "the IDE did not become active";
+            const QList<quint64> order = stacking();
+            EXPECT_GT(order.indexOf(host), order.indexOf(quint64(window()->winId()))) << "the simulator went below the IDE";
             stopSimulation();
         }
         closeWithoutSaving();

@@ -5,11 +5,17 @@
 // and its program instance are in plc.xml, and compiled, the generated resource
 // runs the program with that task. Opened again, the tree shows the task as saved.
 #include "AssembledApp.h"
+#include "CatalogueModels.h"
 #include "RoadDialogs.h"
 #include "RoadLadder.h"
 #include "RoadTemplate.h"
 
+#include "app/ApplicationAssembly.h"
 #include "compile/CompileStateLable.h"
+#include "project/ui/PlcPouEditor.h"
+#include "project/plc_pou.h"
+#include "shell/AppManager.h"
+#include "shell/MainProcessControl.h"
 #include "project/ui/TaskConfigDialog.h"
 #include "shell/MainWindow.h"
 
@@ -19,6 +25,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <functional>
@@ -157,4 +164,63 @@ TEST_F(TaskRoad, ANewTaskRunsTheProgramGivenToItInTheCompiledResource)
     ASSERT_NO_FATAL_FAILURE(openProject());
     EXPECT_EQ(childTexts(treeItem(QStringLiteral("Tasks"))), QStringList({"task0", "Fast"}));
     EXPECT_EQ(childTexts(treeItem(QStringLiteral("Fast"))), QStringList("Mixer"));
+}
+
+// For every model of the catalogue: a program and a function block made from the
+// tree's menu open in their editors at once; a task's "Add program" offers the
+// programs it does not run yet, and nothing once it runs them all.
+TEST_F(TaskRoad, NewPousOpenInTheirEditorsAndATaskIsOfferedOnlyTheProgramsItLacks)
+{
+    for (const QString &model : catalogue::models()) {
+        SCOPED_TRACE(model.toStdString());
+        ASSERT_NO_FATAL_FAILURE(switchModel(model));
+        window()->setCurrentPage(1);
+        QTreeWidgetItem *root = projectTree()->topLevelItem(0);
+        ASSERT_TRUE(root);
+        const QList<QPair<QString, QString>> made = {{QStringLiteral("New program"), QStringLiteral("Mixer")},
+                                                     {QStringLiteral("New function block"), QStringLiteral("Valve")}};
+        for (const auto &m : made) {
+            chooseInMenu([root] { contextMenuOn(root); }, m.first,
+                         [&m] { Answers::push(QStringLiteral("new POU"), newPouAnswer(m.second, QStringLiteral("ldRadioButton"))); });
+            ASSERT_TRUE(treeItem(m.second)) << m.second.toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([&m] {
+                PlcPouEditor *editor = currentEditor();
+                return editor && editor->isVisible() && editor->pou() && editor->pou()->name() == m.second;
+            }, 5000)) << m.second.toStdString() << " did not open";
+        }
+
+        // task0 runs main: Mixer alone is offered, then nothing.
+        QStringList offered;
+        const auto offeredPrograms = [&offered](QWidget *w) {
+            auto *list = w->findChild<QTreeView *>(QStringLiteral("treeView"));
+            if (!list || w->objectName() != QLatin1String("TaskAddProgramDialog"))
+                return false;
+            offered.clear();
+            for (int r = 0; r < list->model()->rowCount(); ++r)
+                offered << list->model()->index(r, 0).data().toString();
+            return true;
+        };
+        fromMenu(QStringLiteral("task0"), QStringLiteral("Add program"), [&] {
+            Answers::push(QStringLiteral("add program"), [&](QWidget *w) {
+                return offeredPrograms(w) && addProgramAnswer(QStringLiteral("Mixer"))(w);
+            });
+        });
+        EXPECT_EQ(offered, QStringList(QStringLiteral("Mixer")));
+        EXPECT_EQ(childTexts(treeItem(QStringLiteral("task0"))), QStringList({"main", "Mixer"}));
+        fromMenu(QStringLiteral("task0"), QStringLiteral("Add program"), [&] {
+            Answers::push(QStringLiteral("add program"), [&](QWidget *w) {
+                if (!offeredPrograms(w))
+                    return false;
+                static_cast<QDialog *>(w)->reject();
+                return true;
+            });
+        });
+        EXPECT_TRUE(offered.isEmpty()) << offered.join(',').toStdString();
+        EXPECT_EQ(childTexts(treeItem(QStringLiteral("task0"))), QStringList({"main", "Mixer"}));
+
+        // The next model starts from the template as it was.
+        closeWithoutSaving();
+        ASSERT_NO_FATAL_FAILURE(openProject());
+        window()->setCurrentPage(1);
+    }
 }

@@ -11,6 +11,8 @@
 // A test scripts what it expects before the call that asks it:
 //     prompts.onQuestion = [](auto &title, auto &text, auto buttons) { ...; return QMessageBox::Yes; };
 //     prompts.onDialog.insert("SavsAsDialog", [](QDialog *d) { ...fill...; d->accept(); return d->result(); });
+// and a test that means "whatever is asked, answer No" says so for that one call:
+//     prompts.whateverIsAsked(QMessageBox::No, [&] { control->closeProject(); });
 #pragma once
 
 #include "foundation/UserPrompts.h"
@@ -54,6 +56,18 @@ public:
     QStringList asked;
     // The default button of every question asked, in order.
     QList<QMessageBox::StandardButton> questionDefaults;
+
+    // Every question asked during the call answered with that button (No when the
+    // question lacks it, then Cancel), however it is scripted otherwise.
+    void whateverIsAsked(QMessageBox::StandardButton answer, const std::function<void()> &call)
+    {
+        const auto scripted = onQuestion;
+        onQuestion = [answer](const QString &, const QString &, QMessageBox::StandardButtons buttons) {
+            return buttons.testFlag(answer) ? answer : cancelled(buttons);
+        };
+        call();
+        onQuestion = scripted;
+    }
 
     // How a user who cancels answers a question with these buttons.
     static QMessageBox::StandardButton cancelled(QMessageBox::StandardButtons buttons)

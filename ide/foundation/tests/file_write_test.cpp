@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -309,4 +310,36 @@ TEST(FileWriteBatch, AFolderInAFilesPlaceFailsItBeforeAnythingIsReplaced)
     Files expected = oldSet;
     expected.remove("c.xml");
     EXPECT_EQ(filesIn(folder), expected);
+}
+
+// A comparing batch writes, replaces and removes nothing; it tells whether a save of
+// those files would change any of them.
+TEST(FileWriteBatch, ComparingFindsWhatASaveWouldChangeAndWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("p"));
+    lay(folder, oldSet);
+    const struct
+    {
+        const char *what;
+        std::function<void(FileWriteBatch &)> stage;
+        bool differs;
+    } cases[] = {
+        {"the same bytes", [&](FileWriteBatch &b) {
+             for (auto it = oldSet.cbegin(); it != oldSet.cend(); ++it)
+                 b.add(folder + QLatin1Char('/') + it.key(), it.value());
+         }, false},
+        {"other bytes", [&](FileWriteBatch &b) { b.add(folder + QStringLiteral("/a.txt"), "other"); }, true},
+        {"a new file", [&](FileWriteBatch &b) { b.add(folder + QStringLiteral("/d.txt"), "d"); }, true},
+        {"a removal", [&](FileWriteBatch &b) { b.remove(folder + QStringLiteral("/a.txt")); }, true},
+        {"a removal of nothing", [&](FileWriteBatch &b) { b.remove(folder + QStringLiteral("/none.txt")); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FileWriteBatch batch(folder, FileWriteBatch::Compare);
+        c.stage(batch);
+        EXPECT_TRUE(batch.commit()) << batch.errorString().toStdString();
+        EXPECT_EQ(batch.differs(), c.differs);
+        EXPECT_EQ(filesIn(folder), oldSet) << describe(filesIn(folder)).toStdString();
+    }
 }

@@ -57,7 +57,10 @@ void TestSlave::run()
                 const uint8_t fc = query[7];
                 if (fc == 5 || fc == 6 || fc == 15 || fc == 16)
                     ++writes;
-                modbus_reply(m_ctx, query, rc, m_map);
+                if (!silent) {
+                    modbus_reply(m_ctx, query, rc, m_map);
+                    ++answered;
+                }
                 ++i;
             } else if (rc == -1) {
                 ::close(fds[i].fd);

@@ -1,5 +1,6 @@
 #pragma once
-// A plain libmodbus TCP server on a free loopback port, served on its own thread.
+// A plain libmodbus TCP server on a free loopback port, served on its own thread;
+// a silent one takes the requests and answers none.
 
 #include <modbus.h>
 
@@ -15,6 +16,8 @@ public:
     modbus_mapping_t *mapping() { return m_map; }
     std::atomic<int> requests{0};
     std::atomic<int> writes{0};
+    std::atomic<int> answered{0};
+    std::atomic<bool> silent{false};
 
 private:
     void run();

@@ -13,6 +13,7 @@
 #include "DisplayPropertyTable.h"
 #include "DisplayUndoCommands.h"
 #include "core/RefershVariableDialog.h"
+#include "foundation/MessageText.h"
 #include "foundation/PartlyReadFile.h"
 #include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
@@ -596,8 +597,15 @@ DisplayGraphicsScene *DisplayGraphicsScene::fromXml(const QDomElement &element, 
         const QString tag = child.tagName();
         if (tag == QLatin1String("displayItem")) {
             DisplayGraphicsObject *item = createItemFromXml(child, binding, display, notes);
-            if (!item)
+            if (!item) {
+                // Named as the item it is: the items after it would be matched against the wrong ones.
+                if (notes)
+                    notes->notRead(QStringLiteral("it holds the display item of the type \"%1\" on the page \"%2\", "
+                                                  "which is not read")
+                                       .arg(quotedForMessage(child.attribute(QStringLiteral("type"))),
+                                           quotedForMessage(scene->m_pageName)));
                 continue;
+            }
             item->setItemName(scene->generateItemName(item->itemType(), QString()));
             item->setZValue(i);
             scene->m_itemList.append(item);

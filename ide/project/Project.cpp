@@ -11,6 +11,7 @@
 #include "ProjectNameEnvironment.h"
 #include "TaskConfig.h"
 #include "TaskConfigManager.h"
+#include "foundation/MessageText.h"
 #include "foundation/PartlyReadFile.h"
 #include "foundation/Utils.h"
 #include "VarBranchManagers.h"
@@ -175,11 +176,25 @@ void Project::noteUnreadVariables(PartlyReadFile &notes) const
             if (v.tagName() == QLatin1String("variable") || v.tagName() == QLatin1String("myVariable"))
                 noteUnreadVariableParts(v, notes);
     };
+    QList<QDomElement> read;
+    for (const PlcPou *pou : m_pous)
+        read << pou->pouElement();
     for (QDomElement pou = pousElement().firstChildElement(QStringLiteral("pou")); !pou.isNull();
          pou = pou.nextSiblingElement(QStringLiteral("pou"))) {
         // A linked library's copies are written anew from the library at every save.
         if (pou.attribute(QStringLiteral("isUserImpot")) == QLatin1String("true"))
             continue;
+        const QString name = pou.attribute(QStringLiteral("name"));
+        // One the IDE cannot open (a body it does not know, a misspelt one) is kept as it
+        // stands, but the project would go on without it.
+        if (!read.contains(pou))
+            notes.notRead(QStringLiteral("the POU \"%1\" has no body the IDE reads, and it is not opened")
+                              .arg(quotedForMessage(name)));
+        QString comment;
+        const QDomElement documentation = pou.firstChildElement(QStringLiteral("documentation"));
+        if (!documentation.isNull() && !readCommentText(documentation, &comment))
+            notes.notRead(QStringLiteral("the comment of the POU \"%1\" holds more than text, which is not read")
+                              .arg(quotedForMessage(name)));
         const QDomElement declarations = pou.firstChildElement(QStringLiteral("interface"));
         for (QDomElement section = declarations.firstChildElement(); !section.isNull();
              section = section.nextSiblingElement())

@@ -10,6 +10,7 @@
 #include "Project.h"
 #include "foundation/Utils.h"
 #include "variables/Variable.h"
+#include "variables/VariableXml.h"
 
 namespace {
 quint32 pouIdCounter = 0;
@@ -145,13 +146,10 @@ bool PlcPou::loadBody(const QDomElement &pouElement, BodyManagerFactory *bodies)
 
 void PlcPou::readDocumentation()
 {
-    const QDomElement p = xmlFirstChildElement(m_domHelper->documentationElement());
-    for (QDomNode n = p.firstChild(); !n.isNull(); n = n.nextSibling()) {
-        if (n.isCDATASection()) {
-            m_documentation = n.toCDATASection().data();
-            return;
-        }
-    }
+    // The IDE writes the comment as CDATA, other tools as plain text: both are its text.
+    const QDomElement documentation = m_domHelper->documentationElement();
+    if (!documentation.isNull())
+        readCommentText(documentation, &m_documentation);
 }
 
 void PlcPou::writeDocumentation()

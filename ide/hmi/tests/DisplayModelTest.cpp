@@ -203,7 +203,11 @@ TEST_F(HmiTest, ADisplayFileWithWhatIsNotReadIsKeptWhenOpened)
          {"kept"}, "the value \"99999999999\" of \"xDim\" is not read"},
         {"item of an unknown kind",
          "<Display>" + page + "<displayItem type=\"DisplayGraphicsGauge\"><x>1</x></displayItem>" + tail + "</Display>",
-         {"kept"}, "it holds the element \"displayItem\" in \"DisplayPage\", which is not read"},
+         {"kept"}, "it holds the display item of the type \"DisplayGraphicsGauge\" on the page \"kept\", which is not read"},
+        {"item of an unknown kind after a known one",
+         "<Display>" + page + text + "<displayItem type=\"DisplayGraphicsGauge\"><x>1</x></displayItem>" + text + tail
+             + "</Display>",
+         {"kept"}, "it holds the display item of the type \"DisplayGraphicsGauge\" on the page \"kept\", which is not read"},
         {"element in an item",
          "<Display>" + page
              + "<displayItem type=\"DisplayGraphicsText\"><x>2</x><y>3</y><blink>1</blink><text>Speed</text>"

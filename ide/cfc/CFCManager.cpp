@@ -173,6 +173,17 @@ void CFCManager::saveBody()
     keepSaved(std::move(record));
 }
 
+QDomElement CFCManager::bodyAsSaved() const
+{
+    QDomDocument scratch;
+    QDomElement body = scratch.createElement(m_bodyElement.tagName());
+    scratch.appendChild(body);
+    const XmlOut out = XmlOut::into(body);
+    for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
+        item->saveToXml(out);
+    return body;
+}
+
 void CFCManager::keepSaved(XmlRecord record)
 {
     m_saved = std::move(record);

@@ -37,6 +37,7 @@ public:
     UndoInterface *undoInterface() override;
     void saveBody() override;
     quint64 savedStamp() const override { return m_savedStamp; }
+    QDomElement bodyAsSaved() const override;
     int bodyType() const override { return CfcBody; }
     void locateElement(const PouPosition &position) override;
     // Offers every variable item of the old name the new one, as the shared

@@ -198,15 +198,28 @@ void LdManager::setBlockComment(const QString &text) { m_blockComment = ldCleanT
 
 QString LdManager::pouName() const { return m_pou ? m_pou->name() : QString(); }
 
+void LdManager::writeNetworks(QDomElement &body) const
+{
+    QDomElement title = xmlCreateElement(body, QStringLiteral("blockTitle"));
+    title.setAttribute(QStringLiteral("title"), m_blockTitle);
+    xmlCreateElement(title, QStringLiteral("comment")).appendChild(body.ownerDocument().createTextNode(m_blockComment));
+    for (LdNetwork *n : qAsConst(m_networks))
+        n->writeNetworkElement(body);
+}
+
+QDomElement LdManager::bodyAsSaved() const
+{
+    QDomDocument scratch;
+    QDomElement body = scratch.createElement(m_bodyElement.tagName());
+    scratch.appendChild(body);
+    writeNetworks(body);
+    return body;
+}
+
 void LdManager::saveBody()
 {
     xmlRemoveChildren(m_bodyElement);
-    QDomDocument doc = m_bodyElement.ownerDocument();
-    QDomElement title = xmlCreateElement(m_bodyElement, QStringLiteral("blockTitle"));
-    title.setAttribute(QStringLiteral("title"), m_blockTitle);
-    xmlCreateElement(title, QStringLiteral("comment")).appendChild(doc.createTextNode(m_blockComment));
-    for (LdNetwork *n : qAsConst(m_networks))
-        n->writeNetworkElement(m_bodyElement);
+    writeNetworks(m_bodyElement);
     generateST();
     const QString text = m_markedText;
     for (const QString &e : qAsConst(m_generationErrors)) {

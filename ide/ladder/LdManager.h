@@ -43,6 +43,7 @@ public:
     QGraphicsView *createView() override;
     UndoInterface *undoInterface() override { return this; }
     void saveBody() override;
+    QDomElement bodyAsSaved() const override;
     int bodyType() const override { return LdBody; }
     // A position naming a network (from 1) selects that network's header and shows it.
     void locateElement(const PouPosition &position) override;
@@ -132,6 +133,8 @@ public slots:
 
 private:
     void sendUndoState(int which, bool enabled);
+    // The title and the networks, as a save writes them into the body.
+    void writeNetworks(QDomElement &body) const;
     QString pouName() const;
 
     QString m_blockTitle;

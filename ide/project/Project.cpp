@@ -169,7 +169,7 @@ void Project::readPous()
     }
 }
 
-void Project::noteUnreadVariables(PartlyReadFile &notes) const
+void Project::noteUnreadParts(PartlyReadFile &notes) const
 {
     auto noteList = [&notes](const QDomElement &list) {
         for (QDomElement v = list.firstChildElement(); !v.isNull(); v = v.nextSiblingElement())
@@ -203,6 +203,11 @@ void Project::noteUnreadVariables(PartlyReadFile &notes) const
     for (QDomElement list = resourceElement().firstChildElement(); !list.isNull(); list = list.nextSiblingElement())
         if (list.attribute(QStringLiteral("Type")) == QLatin1String("globalVars"))
             noteList(list);
+    // What a save writes anew of the POUs and the tasks, compared with what was read.
+    for (PlcPou *pou : m_pous)
+        pou->noteUnread(notes);
+    if (m_taskConfigManager)
+        m_taskConfigManager->noteUnread(notes);
 }
 
 QList<QDomElement> Project::collectUserLists()

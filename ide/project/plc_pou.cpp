@@ -8,6 +8,8 @@
 #include "PouDomHelper.h"
 #include "PouInterfaceStore.h"
 #include "Project.h"
+#include "foundation/MessageText.h"
+#include "foundation/PartlyReadFile.h"
 #include "foundation/Utils.h"
 #include "variables/Variable.h"
 #include "variables/VariableXml.h"
@@ -278,6 +280,41 @@ void PlcPou::updateReferencedVariables()
     const int kind = m_variableTableManager->tableKind();
     if (kind >= 2 && kind <= 4)
         m_variableTableManager->setReferencedVariables(m_bodyManager->referencedVariables());
+}
+
+void PlcPou::noteUnread(PartlyReadFile &notes)
+{
+    if (!notes.isWhole())
+        return;
+    // What a save hands the table, so it writes what a save would.
+    updateReferencedVariables();
+    const QString pou = quotedForMessage(m_name);
+    if (m_bodyManager) {
+        const QDomElement written = m_bodyManager->bodyAsSaved();
+        // Sizes, pin places and the execution order the editor works out itself.
+        static const PartlyReadFile::WrittenParts derived {
+            {QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("executionOrderId")},
+            {QStringLiteral("relPosition")}, QStringLiteral("localId")};
+        PartlyReadFile body;
+        if (!written.isNull())
+            body.compareWritten(m_bodyManager->bodyElement(), written, derived);
+        if (!body.isWhole())
+            notes.notRead(QStringLiteral("in the body of the POU \"%1\" %2").arg(pou, body.reason()));
+    }
+    if (m_variableTableManager && m_domHelper) {
+        int stack = -1;
+        if (m_bodyManager && m_bodyManager->bodyType() == BodyManager::LdBody) {
+            const int counted = m_bodyManager->stackSlotCount();
+            stack = counted >= 0 ? counted : m_variableTableManager->loadedStackSize();
+        }
+        // A variable's comment is read in more forms than the one written, and noted apart.
+        static const PartlyReadFile::WrittenParts comments {{}, {QStringLiteral("documentation")}, QString()};
+        PartlyReadFile declarations;
+        declarations.compareWritten(
+            m_domHelper->interfaceElement(), m_variableTableManager->interfaceAsSaved(stack), comments);
+        if (!declarations.isWhole())
+            notes.notRead(QStringLiteral("in the interface of the POU \"%1\" %2").arg(pou, declarations.reason()));
+    }
 }
 
 template<class P>

@@ -26,6 +26,9 @@ public:
     ReferencedVariables referencedVariables() const { return m_referenced; }
 
     static QString sectionTagForClass(const QString &varClass);
+    // The interface element as a save with this stack size (see saveXmlWithStack; negative:
+    // none) would write it, in a document of its own: what it does not hold was not read.
+    QDomElement interfaceAsSaved(int stackSize) const;
 
 protected:
     Variable *prepareVariable(

@@ -220,7 +220,7 @@ const Variable *mainVariable(MainProcessControl *control, const QString &name)
 // What plc.xml holds that the IDE does not read keeps the file beside itself when the
 // project opens, named in the warning: a POU whose body the IDE does not know (a misspelt
 // one) that would be missing from the tree, a variable's attribute, a string length it
-// cannot take. What it reads it writes back: a POU's comment as plain text.
+// cannot take, what a save would not write back of a body, an interface or a task. What it reads it writes back: a POU's comment as plain text.
 TEST_F(ShellTest, PlcXmlPartsTheIdeDoesNotReadAreKeptAndNamed)
 {
     const QString path = newProject(QStringLiteral("Parts"), QStringLiteral("NOXA-1DN-08042"));
@@ -230,6 +230,26 @@ TEST_F(ShellTest, PlcXmlPartsTheIdeDoesNotReadAreKeptAndNamed)
     const QByteArray plain = readAll(plcXml);
     const QByteArray pou = "<pou name=\"Other\" pouType=\"program\"><interface/><Body><ST><xhtml:p><![CDATA[;]]>"
                            "</xhtml:p></ST></Body></pou>";
+    // main's CFC body with an adder whose parts are given.
+    const auto withBlock = [&plain](const QByteArray &pin, const QByteArray &inside) {
+        const QByteArray block = "<block localId=\"1\" typeName=\"ADD\" width=\"70\" height=\"80\" executionOrderId=\"1\">"
+                                 "<position x=\"100\" y=\"40\"/><inputVariables><variable formalParameter=\"IN1\""
+            + pin + "><connectionPointIn><relPosition x=\"0\" y=\"30\"/></connectionPointIn></variable>"
+                    "<variable formalParameter=\"IN2\"><connectionPointIn/></variable></inputVariables><inOutVariables/>"
+                    "<outputVariables><variable formalParameter=\"OUT\"><connectionPointOut/></variable>"
+                    "</outputVariables>"
+            + inside + "</block>";
+        QByteArray file = plain;
+        if (file.contains("<FBD/>"))
+            file.replace("<FBD/>", "<FBD>" + block + "</FBD>");
+        else
+            file.replace("<FBD>", "<FBD>" + block);
+        return file;
+    };
+    const auto replaced = [&plain](const QByteArray &what, const QByteArray &with) {
+        QByteArray file = plain;
+        return file.replace(what, with);
+    };
     const struct
     {
         const char *what;
@@ -246,9 +266,28 @@ TEST_F(ShellTest, PlcXmlPartsTheIdeDoesNotReadAreKeptAndNamed)
             withMain(plain, "<localVars><variable name=\"s\"><type><string length=\"500\"/></type></variable>"
                             "</localVars>"),
             "the value \"500\" of \"length\" is not read"},
+        {"an unknown element inside a block", withBlock(QByteArray(), "<note>mine</note>"),
+            "in the body of the POU \"main\" it holds the element \"note\" in \"block\", which is not read"},
+        {"an attribute on a block's pin", withBlock(" edge=\"rising\"", QByteArray()),
+            "in the body of the POU \"main\" it holds the attribute \"edge\" on \"variable\", which is not read"},
+        {"an attribute on a variable section",
+            withMain(plain, "<localVars persistent=\"true\"><variable name=\"v\"><type><INT/></type></variable>"
+                            "</localVars>"),
+            "in the interface of the POU \"main\" it holds the attribute \"persistent\" on \"localVars\", which is not "
+            "read"},
+        {"an element in a variable section",
+            withMain(plain, "<localVars><variable name=\"v\"><type><INT/></type></variable><addData/></localVars>"),
+            "in the interface of the POU \"main\" it holds the element \"addData\" in \"localVars\", which is not read"},
+        {"a task's priority", replaced("priority=\"0\"", "priority=\"5\""),
+            "the task \"task0\" has the priority \"5\", which is not read"},
+        {"an element in a task", replaced("</task>", "<addData/></task>"),
+            "in the task \"task0\" it holds the element \"addData\" in \"task\", which is not read"},
+        {"a task without an interval", replaced("</resource>", "<task name=\"idle\" priority=\"0\"/></resource>"),
+            "the task \"idle\" has neither an interval nor an event, and it is not read"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_NE(c.file, plain);
         writeFile(plcXml, c.file);
         ShellEnv::warnings.clear();
         control->openProjectFile(path);

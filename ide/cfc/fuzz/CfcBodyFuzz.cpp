@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "cfc/CFCManager.h"
+#include "foundation/PartlyReadFile.h"
 #include "foundation/XmlDocumentReader.h"
 #include "foundation/fuzz/FuzzApplication.h"
 
@@ -18,6 +19,9 @@ int cfcBodyFuzz(const uint8_t *data, size_t size)
         return 0;
     QDomElement fbd = document.documentElement().firstChildElement(QStringLiteral("FBD"));
     CFCManager *manager = CFCManager::createFromXml(fbd, nullptr);
+    // What it did not read, told as a project's open tells it.
+    PartlyReadFile notes;
+    notes.compareWritten(fbd, manager->bodyAsSaved(), {{}, {QStringLiteral("relPosition")}, QStringLiteral("localId")});
     manager->saveBody();
     delete manager;
     CFCManager *again = CFCManager::createFromXml(fbd, nullptr);

@@ -9,6 +9,7 @@
 
 #include "foundation/fuzz/FuzzApplication.h"
 #include "ladder/LdManager.h"
+#include "foundation/PartlyReadFile.h"
 #include "foundation/XmlDocumentReader.h"
 
 int ldBodyFuzz(const uint8_t *data, size_t size)
@@ -21,6 +22,9 @@ int ldBodyFuzz(const uint8_t *data, size_t size)
         return 0;
     const QDomElement ldd = document.documentElement().firstChildElement().firstChildElement();
     std::unique_ptr<LdManager> manager(LdManager::createFromXml(ldd, nullptr));
+    // What it did not read, told as a project's open tells it.
+    PartlyReadFile notes;
+    notes.compareWritten(ldd, manager->bodyAsSaved(), {{}, {}, QStringLiteral("localId")});
     manager->generateST();
     manager->saveBody();
     std::unique_ptr<LdManager> again(LdManager::createFromXml(ldd, nullptr));

@@ -73,21 +73,27 @@ QString firstUnwritten(const QDomElement &read, const QDomElement &written, cons
     // The n-th element of a tag here is the n-th of that tag there, one with a key the one
     // with the same key.
     QHash<QString, QDomElement> matched;
-    QHash<QString, QDomElement> keyed;
+    // A key held twice: the n-th with it here is the n-th there.
+    QHash<QString, QList<QDomElement>> keyed;
+    QHash<QString, int> keyedUsed;
     if (!parts.key.isEmpty())
         for (QDomElement child = written.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
             if (child.hasAttribute(parts.key))
-                keyed.insert(child.tagName() + QLatin1Char('\n') + child.attribute(parts.key), child);
+                keyed[child.tagName() + QLatin1Char('\n') + child.attribute(parts.key)].append(child);
     for (QDomElement child = read.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString tag = child.tagName();
         if (parts.derivedElements.contains(tag))
             continue;
         QDomElement match;
         if (!parts.key.isEmpty() && child.hasAttribute(parts.key)) {
-            match = keyed.value(tag + QLatin1Char('\n') + child.attribute(parts.key));
+            const QString key = tag + QLatin1Char('\n') + child.attribute(parts.key);
+            match = keyed.value(key).value(keyedUsed[key]++);
         } else {
+            // Among those without a key.
             const auto previous = matched.constFind(tag);
             match = previous == matched.cend() ? written.firstChildElement(tag) : previous->nextSiblingElement(tag);
+            while (!parts.key.isEmpty() && !match.isNull() && match.hasAttribute(parts.key))
+                match = match.nextSiblingElement(tag);
             matched.insert(tag, match);
         }
         if (match.isNull())

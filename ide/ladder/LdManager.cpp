@@ -1,4 +1,5 @@
 #include "LdManager.h"
+#include "foundation/PartlyReadFile.h"
 
 #include <QScopedValueRollback>
 #include <QUndoCommand>
@@ -207,13 +208,27 @@ void LdManager::writeNetworks(QDomElement &body) const
         n->writeNetworkElement(body);
 }
 
-QDomElement LdManager::bodyAsSaved() const
+QDomDocument LdManager::bodyAsSaved() const
 {
-    QDomDocument scratch;
-    QDomElement body = scratch.createElement(m_bodyElement.tagName());
-    scratch.appendChild(body);
+    // A save leaves what is not an element (a comment) where it stood.
+    const QDomDocument scratch = xmlEmptiedCopy(m_bodyElement);
+    QDomElement body = scratch.documentElement();
     writeNetworks(body);
-    return body;
+    return scratch;
+}
+
+void LdManager::noteUnread(PartlyReadFile &notes) const
+{
+    // A special block's parameter without a value is one not set: a save leaves it out.
+    QDomElement read = m_bodyElement.cloneNode(true).toElement();
+    const QDomNodeList values = read.elementsByTagName(QStringLiteral("initValue"));
+    QList<QDomElement> unset;
+    for (int i = 0; i < values.size(); ++i)
+        if (values.at(i).toElement().attribute(QStringLiteral("value")).isEmpty())
+            unset << values.at(i).toElement();
+    for (QDomElement &e : unset)
+        e.parentNode().removeChild(e);
+    notes.compareWritten(read, bodyAsSaved().documentElement(), {{}, {}, QStringLiteral("localId")});
 }
 
 void LdManager::saveBody()

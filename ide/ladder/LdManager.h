@@ -3,6 +3,7 @@
 // Structured Text back into the POU's body.
 #pragma once
 
+#include <QDomDocument>
 #include <QDomElement>
 #include <QList>
 #include <QObject>
@@ -43,7 +44,9 @@ public:
     QGraphicsView *createView() override;
     UndoInterface *undoInterface() override { return this; }
     void saveBody() override;
-    QDomElement bodyAsSaved() const override;
+    void noteUnread(PartlyReadFile &notes) const override;
+    // What a save would write into the body element, as the root of a document of its own.
+    QDomDocument bodyAsSaved() const;
     int bodyType() const override { return LdBody; }
     // A position naming a network (from 1) selects that network's header and shows it.
     void locateElement(const PouPosition &position) override;

@@ -200,9 +200,21 @@ void Project::noteUnreadParts(PartlyReadFile &notes) const
              section = section.nextSiblingElement())
             noteList(section);
     }
-    for (QDomElement list = resourceElement().firstChildElement(); !list.isNull(); list = list.nextSiblingElement())
-        if (list.attribute(QStringLiteral("Type")) == QLatin1String("globalVars"))
-            noteList(list);
+    for (QDomElement list = resourceElement().firstChildElement(); !list.isNull(); list = list.nextSiblingElement()) {
+        if (list.attribute(QStringLiteral("Type")) != QLatin1String("globalVars"))
+            continue;
+        noteList(list);
+        // A save writes the list's variables anew, and nothing else of what it holds.
+        const QString name = quotedForMessage(list.attribute(QStringLiteral("name")));
+        for (QDomNode n = list.firstChild(); !n.isNull(); n = n.nextSibling()) {
+            const QString tag = n.nodeName();
+            if (n.isComment())
+                notes.notRead(QStringLiteral("the global variable list \"%1\" holds a comment, which is not read").arg(name));
+            else if (n.isElement() && tag != QLatin1String("variable") && tag != QLatin1String("myVariable"))
+                notes.notRead(QStringLiteral("the global variable list \"%1\" holds the element \"%2\", which is not read")
+                                  .arg(name, quotedForMessage(tag)));
+        }
+    }
     // What a save writes anew of the POUs and the tasks, compared with what was read.
     for (PlcPou *pou : m_pous)
         pou->noteUnread(notes);

@@ -290,14 +290,8 @@ void PlcPou::noteUnread(PartlyReadFile &notes)
     updateReferencedVariables();
     const QString pou = quotedForMessage(m_name);
     if (m_bodyManager) {
-        const QDomElement written = m_bodyManager->bodyAsSaved();
-        // Sizes, pin places and the execution order the editor works out itself.
-        static const PartlyReadFile::WrittenParts derived {
-            {QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("executionOrderId")},
-            {QStringLiteral("relPosition")}, QStringLiteral("localId")};
         PartlyReadFile body;
-        if (!written.isNull())
-            body.compareWritten(m_bodyManager->bodyElement(), written, derived);
+        m_bodyManager->noteUnread(body);
         if (!body.isWhole())
             notes.notRead(QStringLiteral("in the body of the POU \"%1\" %2").arg(pou, body.reason()));
     }
@@ -311,7 +305,7 @@ void PlcPou::noteUnread(PartlyReadFile &notes)
         static const PartlyReadFile::WrittenParts comments {{}, {QStringLiteral("documentation")}, QString()};
         PartlyReadFile declarations;
         declarations.compareWritten(
-            m_domHelper->interfaceElement(), m_variableTableManager->interfaceAsSaved(stack), comments);
+            m_domHelper->interfaceElement(), m_variableTableManager->interfaceAsSaved(stack).documentElement(), comments);
         if (!declarations.isWhole())
             notes.notRead(QStringLiteral("in the interface of the POU \"%1\" %2").arg(pou, declarations.reason()));
     }

@@ -112,7 +112,7 @@ void LocalVarTableManager::keepSaved(XmlRecord record)
             m_savedSections.append(n);
 }
 
-QDomElement LocalVarTableManager::interfaceAsSaved(int stackSize) const
+QDomDocument LocalVarTableManager::interfaceAsSaved(int stackSize) const
 {
     QDomDocument scratch;
     QDomElement element = scratch.createElement(m_element.isNull() ? QStringLiteral("interface") : m_element.tagName());
@@ -122,7 +122,7 @@ QDomElement LocalVarTableManager::interfaceAsSaved(int stackSize) const
         if (ownedElsewhere(n))
             element.appendChild(scratch.importNode(n, true));
     writeSections(XmlOut::into(element), stackSize);
-    return element;
+    return scratch;
 }
 
 void LocalVarTableManager::writeSections(const XmlOut &out, int stackSize) const

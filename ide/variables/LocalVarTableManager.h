@@ -1,6 +1,7 @@
 // Variable lists of POU interfaces: programs, functions and function blocks.
 #pragma once
 
+#include <QDomDocument>
 #include <QMap>
 
 #include "VariableTableManager.h"
@@ -27,8 +28,9 @@ public:
 
     static QString sectionTagForClass(const QString &varClass);
     // The interface element as a save with this stack size (see saveXmlWithStack; negative:
-    // none) would write it, in a document of its own: what it does not hold was not read.
-    QDomElement interfaceAsSaved(int stackSize) const;
+    // none) would write it, as the root of a document of its own: what it does not hold
+    // was not read.
+    QDomDocument interfaceAsSaved(int stackSize) const;
 
 protected:
     Variable *prepareVariable(

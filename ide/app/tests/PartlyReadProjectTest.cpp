@@ -250,6 +250,17 @@ TEST_F(ShellTest, PlcXmlPartsTheIdeDoesNotReadAreKeptAndNamed)
         QByteArray file = plain;
         return file.replace(what, with);
     };
+    // The global list GVL_1 holding what is given.
+    const auto withGlobals = [&plain](const QByteArray &content) {
+        QByteArray file = plain;
+        const int from = file.indexOf("<EmptyGlobalVars");
+        const int to = file.indexOf("/>", from);
+        if (from < 0 || to < 0)
+            return file;
+        return file.replace(from, to + 2 - from,
+            "<globalVars Type=\"globalVars\" name=\"GVL_1\"><variable name=\"g\"><type><INT/></type></variable>"
+                + content + "</globalVars>");
+    };
     const struct
     {
         const char *what;
@@ -282,6 +293,10 @@ TEST_F(ShellTest, PlcXmlPartsTheIdeDoesNotReadAreKeptAndNamed)
             "the task \"task0\" has the priority \"5\", which is not read"},
         {"an element in a task", replaced("</task>", "<addData/></task>"),
             "in the task \"task0\" it holds the element \"addData\" in \"task\", which is not read"},
+        {"an element in a global list", withGlobals("<addData/>"),
+            "the global variable list \"GVL_1\" holds the element \"addData\", which is not read"},
+        {"a comment in a global list", withGlobals("<!-- mine -->"),
+            "the global variable list \"GVL_1\" holds a comment, which is not read"},
         {"a task without an interval", replaced("</resource>", "<task name=\"idle\" priority=\"0\"/></resource>"),
             "the task \"idle\" has neither an interval nor an event, and it is not read"},
     };

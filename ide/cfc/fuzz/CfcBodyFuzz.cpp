@@ -3,6 +3,9 @@
 #include <QDomDocument>
 #include <QString>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "cfc/CFCManager.h"
 #include "foundation/PartlyReadFile.h"
 #include "foundation/XmlDocumentReader.h"
@@ -21,10 +24,17 @@ int cfcBodyFuzz(const uint8_t *data, size_t size)
     CFCManager *manager = CFCManager::createFromXml(fbd, nullptr);
     // What it did not read, told as a project's open tells it.
     PartlyReadFile notes;
-    notes.compareWritten(fbd, manager->bodyAsSaved(), {{}, {QStringLiteral("relPosition")}, QStringLiteral("localId")});
+    manager->noteUnread(notes);
     manager->saveBody();
     delete manager;
     CFCManager *again = CFCManager::createFromXml(fbd, nullptr);
+    // What it wrote it reads whole.
+    PartlyReadFile written;
+    again->noteUnread(written);
+    if (!written.isWhole()) {
+        fprintf(stderr, "not read whole: %s\n", qPrintable(written.reason()));
+        abort();
+    }
     again->saveBody();
     delete again;
     return 0;

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "foundation/fuzz/FuzzApplication.h"
@@ -24,10 +26,17 @@ int ldBodyFuzz(const uint8_t *data, size_t size)
     std::unique_ptr<LdManager> manager(LdManager::createFromXml(ldd, nullptr));
     // What it did not read, told as a project's open tells it.
     PartlyReadFile notes;
-    notes.compareWritten(ldd, manager->bodyAsSaved(), {{}, {}, QStringLiteral("localId")});
+    manager->noteUnread(notes);
     manager->generateST();
     manager->saveBody();
     std::unique_ptr<LdManager> again(LdManager::createFromXml(ldd, nullptr));
+    // What it wrote it reads whole.
+    PartlyReadFile written;
+    again->noteUnread(written);
+    if (!written.isWhole()) {
+        fprintf(stderr, "not read whole: %s\n", qPrintable(written.reason()));
+        abort();
+    }
     again->saveBody();
     return 0;
 }

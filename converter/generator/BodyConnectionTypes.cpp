@@ -123,6 +123,7 @@ void BodyGenerator::ComputeConnectionTypes(const Element &pou)
     const std::string kind = contentTag(body);
     if (kind != "FBD" && kind != "LD")
         return;
+    refuseUnheldLinks(body);
     std::vector<Element> undefinedBlocks;
     for (const Element &element : indexFor(body).elements) {
         const Tag tag = tagOf(element);

@@ -59,8 +59,8 @@ BodyGenerator::BodyIndex &BodyGenerator::indexFor(const Element &body)
         reads.idIsInt = id.has_value();
         reads.id = id.value_or(0);
         reads.tag = tagNamed<Tag>(e);
-        if (id)
-            m_index->byId.emplace(*id, e); // the first element of an id counts
+        if (id && !m_index->byId.emplace(*id, e).second) // the first element of an id counts
+            m_index->hiddenById.emplace(*id, e);
         if (reads.tag == Tag::Connector) {
             const std::string name = plcopen::textOr(plcopen::reads::name.call(e));
             m_index->connectors[name].push_back(e);

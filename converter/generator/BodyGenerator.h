@@ -125,6 +125,9 @@ private:
     std::shared_ptr<const plcconv::BlockInfos> blockType(const std::string &name, const plcconv::BlockInputs &inputs);
 
     void generateGraphicalBody(const Element &body);
+    // A connection must name the one element of the body that holds its local id: one
+    // that names none, or an id two elements hold, would take its value from nowhere.
+    void refuseUnheldLinks(const Element &body);
     void generateVariable(const Element &element, const Element &body, bool isInOut);
     bool generateBlockStatement(const Element &block, const Element &body);
     void generateConnector(const Element &element, const Element &body);

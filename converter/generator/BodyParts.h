@@ -169,6 +169,7 @@ struct BodyGenerator::BodyIndex
     Element body;
     std::vector<Element> elements; // document order
     std::unordered_map<int64_t, Element> byId;
+    std::unordered_map<int64_t, Element> hiddenById; // the second element of an id
     std::unordered_map<std::string, std::vector<Element>> connectors; // by name, document order
     NodeNumbers numbers;
     std::vector<Reads> reads; // of elements and pins

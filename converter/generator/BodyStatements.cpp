@@ -2,6 +2,7 @@
 
 #include "ModelSupport.h"
 #include "TypeTables.h"
+#include "XmlLibrary.h"
 
 #include <algorithm>
 #include <set>
@@ -118,6 +119,46 @@ void BodyGenerator::generateGraphicalBody(const Element &body)
             generateConnector(e, body);
         } else if (tag == Tag::Coil) {
             generateCoil(e, body);
+        }
+    }
+}
+
+void BodyGenerator::refuseUnheldLinks(const Element &body)
+{
+    const BodyIndex &index = indexFor(body);
+    const auto line = [](const Element &e) { return std::to_string(xmlbinding::sourceLine(e.node())); };
+    const auto check = [&](const Element &owner, const Element &point) {
+        if (!point)
+            return;
+        for (const Link &link : linksOf(point)) {
+            if (!link.hasRef)
+                continue;
+            const auto held = index.byId.find(link.refLocalId);
+            const auto hidden = index.hiddenById.find(link.refLocalId);
+            if (held != index.byId.end() && hidden == index.hiddenById.end())
+                continue;
+            const std::string named = "The connection names the element Id[" + std::to_string(link.refLocalId) + "], ";
+            throw PLCGenException("line " + line(link.element) + ": " + where(idOf(owner), tagOf(owner) == Tag::Block ? typeNameOf(owner) : owner.getLocalTag()) + named
+                + (held == index.byId.end() ? std::string("which the body does not hold")
+                                            : "which two elements of the body hold (lines " + line(held->second)
+                                                  + " and " + line(hidden->second) + ")"));
+        }
+    };
+    for (const Element &e : index.elements) {
+        switch (tagOf(e)) {
+        case Tag::Block:
+            for (const Element &pin : inputPins(e))
+                check(e, pointIn(pin));
+            break;
+        case Tag::OutVariable:
+        case Tag::InOutVariable:
+        case Tag::Contact:
+        case Tag::Coil:
+        case Tag::Connector:
+            check(e, pointIn(e));
+            break;
+        default:
+            break;
         }
     }
 }

@@ -52,7 +52,7 @@ std::string DataTypeDeclGenerator::elementaryName(
         return name;
     // The length enters the program only as a constant, like an array bound.
     require(IsConstantBound(*content.length), owner, "string length", *content.length);
-    return name + "(" + *content.length + ")";
+    return name + "[" + *content.length + "]";
 }
 
 std::string DataTypeDeclGenerator::arrayText(

@@ -2,12 +2,16 @@
 
 #include "PLCGenException.h"
 #include "PLCOpenModel.h"
+#include "ElementClass.h"
 #include "XmlLibrary.h"
 
 #include <libxml/tree.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace plcgen {
 
@@ -47,6 +51,7 @@ template<typename Key, bool (*Ask)(const Key *)> struct LastAnswer
 // networks, a vendor's element) or a text the program never reads.
 const char *const kAnyContent[]
     = {"data", "LDD", "vendorElement", "documentation", "description", "content", "alternativeText", nullptr};
+const char *const kSubstitutes[] = {"EmptyGlobalVars", "myVariable", nullptr};
 // The text of a body: the converter reads its XHTML markup.
 const char *const kBodyText[] = {"ST", "IL", nullptr};
 
@@ -65,6 +70,44 @@ bool hrefIs(const xmlNs *ns, const char *href)
 bool isXhtml(const xmlNs *ns) { return hrefIs(ns, plcopen::XHTML_NS); }
 bool isProjects(const xmlNs *ns) { return hrefIs(ns, plcopen::PLCOPEN_V201_NS); }
 
+// Whether the schema declares an element of that name in its parent. One with a
+// class of its own is; one without (an elementary type's) is asked of the schema's
+// table once for each name and parent name, which the document interns.
+class KnownElements
+{
+public:
+    bool operator()(const xmlNode *n)
+    {
+        if (n->_private && n->_private != xmlbinding::DefaultElementClass().get())
+            return true;
+        const xmlNode *parent = n->parent && n->parent->type == XML_ELEMENT_NODE ? n->parent : nullptr;
+        const Key key {n->name, parent ? parent->name : nullptr};
+        const auto found = m_known.find(key);
+        if (found != m_known.end())
+            return found->second;
+        const std::optional<std::string> parentName
+            = parent ? std::optional<std::string>(name(parent)) : std::nullopt;
+        // The schema's members of substitution groups, the IDE's own elements, stand
+        // where their group's head does; the binding gives them no class and reads
+        // nothing of them (an empty list, the copy of a variable listed elsewhere).
+        const bool known = named(n, kSubstitutes)
+            || !plcopen::PLCOpenParser().GetElementClass(name(n), parentName).isNone();
+        m_known.emplace(key, known);
+        return known;
+    }
+
+private:
+    using Key = std::pair<const xmlChar *, const xmlChar *>;
+    struct Hash
+    {
+        size_t operator()(const Key &k) const
+        {
+            return std::hash<const void *>()(k.first) * 31 + std::hash<const void *>()(k.second);
+        }
+    };
+    std::unordered_map<Key, bool, Hash> m_known;
+};
+
 } // namespace
 
 void RefuseForeignElements(const xmlbinding::Element &project)
@@ -76,6 +119,7 @@ void RefuseForeignElements(const xmlbinding::Element &project)
     LastAnswer<xmlNode, isBodyText> holdsBodyText;
     LastAnswer<xmlNs, isXhtml> inXhtml;
     LastAnswer<xmlNs, isProjects> inProjects;
+    KnownElements knownThere;
     const xmlNode *n = root->children;
     while (n) {
         bool descend = false;
@@ -86,8 +130,11 @@ void RefuseForeignElements(const xmlbinding::Element &project)
                     refuse(n, holder, "is no XHTML markup");
             } else if (!inProjects(n->ns)) {
                 refuse(n, holder, "is not of the project's namespace");
+            } else if (!knownThere(n)) {
+                // The schema has no such element there: what it says would be lost.
+                refuse(n, holder, "is not an element of the schema there");
             } else {
-                descend = !named(n, kAnyContent);
+                descend = !named(n, kAnyContent) && !named(n, kSubstitutes);
             }
         }
         if (descend && n->children) {

@@ -1,5 +1,6 @@
 // Elements the converter cannot take: any of another namespace where the
-// project's own stand, and markup other than XHTML in the text of a body.
+// project's own stand, one of its namespace that the schema does not know
+// there (a misspelt name), and markup other than XHTML in the text of a body.
 #pragma once
 
 #include "Element.h"

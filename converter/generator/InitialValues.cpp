@@ -127,7 +127,7 @@ std::string InitialValues::TypeTextOf(const DataTypeContent &content)
     }
     const std::string name = plcconv::AsciiUpper(content.kind);
     if (content.length && (content.kind == "string" || content.kind == "wstring"))
-        return name + "(" + *content.length + ")";
+        return name + "[" + *content.length + "]";
     return name;
 }
 
@@ -238,9 +238,9 @@ std::string InitialValues::renderStructValue(
 
 std::string InitialValues::SimpleValue(const std::string &value, const std::string &type) const
 {
-    // A string type with its length ("STRING(20)") quotes as the string.
-    const size_t open = type.find('(');
-    const bool withLength = open != std::string::npos && type.back() == ')'
+    // A string type with its length ("STRING[20]", or "STRING(20)") quotes as the string.
+    const size_t open = type.find_first_of("([");
+    const bool withLength = open != std::string::npos && type.back() == (type[open] == '(' ? ')' : ']')
         && (type.compare(0, open, "STRING") == 0 || type.compare(0, open, "WSTRING") == 0);
     const std::string varType = withLength ? type.substr(0, open) : type;
     const auto base = m_source.GetBaseType(varType);

@@ -25,7 +25,7 @@ public:
     std::optional<std::string> ElementType(const std::string &type) const;
     std::optional<std::string> MemberType(const std::string &type, const std::string &member) const;
 
-    // The type as a declaration writes it: a name, ARRAY [..] OF X, STRING(n).
+    // The type as a declaration writes it: a name, ARRAY [..] OF X, STRING[n].
     static std::string TypeTextOf(const DataTypeContent &content);
 
 private:

@@ -124,7 +124,7 @@ std::string StringTypeText(const Element &content, const std::string &what)
     // The length enters the program only as a constant, like an array bound.
     if (!generator::IsConstantBound(*length))
         throw PLCGenException("Invalid string length of " + what + " [" + *length + "]");
-    return kind + "(" + *length + ")";
+    return kind + "[" + *length + "]";
 }
 
 void ComputedNames::enter(const std::string &name)

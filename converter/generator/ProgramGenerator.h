@@ -47,7 +47,7 @@ bool ReadVariableList(const xmlbinding::Element &list, const std::string &keywor
     const generator::InitialValues *values = nullptr);
 
 // The declared text of a string type: "STRING", or with the project's length
-// "STRING(20)" / "WSTRING(cLen)". A length that is no constant bound is
+// "STRING[20]" / "WSTRING[cLen]". A length that is no constant bound is
 // refused, naming `what`.
 std::string StringTypeText(const xmlbinding::Element &content, const std::string &what);
 

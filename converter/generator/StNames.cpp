@@ -74,13 +74,14 @@ bool IsTypeText(const std::string &type)
         }
         return IsTypeText(type.substr(close + 5));
     }
+    // A string with its length as a constant: STRING[20], WSTRING[cLen], or in
+    // parentheses.
     size_t bracket = type.find('[');
     if (bracket != std::string::npos && type.back() == ']') {
         std::string base = type.substr(0, bracket);
         return (base == "STRING" || base == "WSTRING")
-            && allDigits(type.substr(bracket + 1, type.size() - bracket - 2));
+            && generator::IsConstantBound(type.substr(bracket + 1, type.size() - bracket - 2));
     }
-    // A string with its length as a constant: STRING(20), WSTRING(cLen).
     size_t open = type.find('(');
     if (open != std::string::npos && type.back() == ')') {
         std::string base = type.substr(0, open);

@@ -10,7 +10,7 @@ bool IsDirectAddress(const std::string &address);
 // "%I*", "%Q*" or "%M*".
 bool IsIncompleteAddress(const std::string &address);
 // Identifier, "ARRAY [l..u,...] OF <type text>", or a string with its
-// length: "STRING[n]", or "STRING(c)" with a constant bound c.
+// length: "STRING[c]" or "STRING(c)" with a constant bound c.
 bool IsTypeText(const std::string &type);
 bool IsTaskInterval(const std::string &interval);
 

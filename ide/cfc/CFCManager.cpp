@@ -1,4 +1,5 @@
 #include "CFCManager.h"
+#include "foundation/PartlyReadFile.h"
 
 #include <QGraphicsView>
 #include <QSet>
@@ -171,6 +172,26 @@ void CFCManager::saveBody()
     for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
         item->saveToXml(body);
     keepSaved(std::move(record));
+}
+
+QDomDocument CFCManager::bodyAsSaved() const
+{
+    // A save leaves what is not an element (a comment) where it stood.
+    const QDomDocument body = xmlEmptiedCopy(m_bodyElement);
+    const XmlOut out = XmlOut::into(body.documentElement());
+    for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
+        item->saveToXml(out);
+    return body;
+}
+
+void CFCManager::noteUnread(PartlyReadFile &notes) const
+{
+    // Sizes, pin places and the execution order the editor works out itself; the items
+    // are written in another order than read.
+    static const PartlyReadFile::WrittenParts derived {
+        {QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("executionOrderId")},
+        {QStringLiteral("relPosition")}, QStringLiteral("localId")};
+    notes.compareWritten(m_bodyElement, bodyAsSaved().documentElement(), derived);
 }
 
 void CFCManager::keepSaved(XmlRecord record)

@@ -3,6 +3,7 @@
 // the FBD element of "plc.xml".
 #pragma once
 
+#include <QDomDocument>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -37,6 +38,9 @@ public:
     UndoInterface *undoInterface() override;
     void saveBody() override;
     quint64 savedStamp() const override { return m_savedStamp; }
+    void noteUnread(PartlyReadFile &notes) const override;
+    // What a save would write into the body element, as the root of a document of its own.
+    QDomDocument bodyAsSaved() const;
     int bodyType() const override { return CfcBody; }
     void locateElement(const PouPosition &position) override;
     // Offers every variable item of the old name the new one, as the shared

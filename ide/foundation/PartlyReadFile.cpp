@@ -7,6 +7,7 @@
 #include "UserPrompts.h"
 
 #include <QCoreApplication>
+#include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +40,14 @@ bool holdsText(const QDomElement &element)
     return false;
 }
 
+int commentCount(const QDomElement &element)
+{
+    int count = 0;
+    for (QDomNode n = element.firstChild(); !n.isNull(); n = n.nextSibling())
+        count += n.isComment() ? 1 : 0;
+    return count;
+}
+
 QString elementNotRead(const QDomElement &element)
 {
     return QStringLiteral("it holds the element \"%1\" in \"%2\", which is not read")
@@ -51,27 +60,47 @@ QString attributeNotRead(const QString &name, const QDomElement &element)
         .arg(quotedForMessage(name), quotedForMessage(element.tagName()));
 }
 
-QString firstUnwritten(const QDomElement &read, const QDomElement &written)
+QString firstUnwritten(const QDomElement &read, const QDomElement &written, const PartlyReadFile::WrittenParts &parts)
 {
     const QDomNamedNodeMap attributes = read.attributes();
     for (int i = 0; i < attributes.count(); ++i) {
         const QString name = attributes.item(i).nodeName();
-        if (!written.hasAttribute(name))
+        if (!written.hasAttribute(name) && !parts.derivedAttributes.contains(name))
             return attributeNotRead(name, read);
     }
     if (holdsText(read) && !holdsText(written))
         return QStringLiteral("it holds text in \"%1\", which is not read").arg(quotedForMessage(read.tagName()));
-    // The n-th element of a tag here is the n-th of that tag there.
+    if (commentCount(read) > commentCount(written))
+        return QStringLiteral("it holds a comment in \"%1\", which is not read").arg(quotedForMessage(read.tagName()));
+    // The n-th element of a tag here is the n-th of that tag there, one with a key the one
+    // with the same key.
     QHash<QString, QDomElement> matched;
+    // A key held twice: the n-th with it here is the n-th there.
+    QHash<QString, QList<QDomElement>> keyed;
+    QHash<QString, int> keyedUsed;
+    if (!parts.key.isEmpty())
+        for (QDomElement child = written.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            if (child.hasAttribute(parts.key))
+                keyed[child.tagName() + QLatin1Char('\n') + child.attribute(parts.key)].append(child);
     for (QDomElement child = read.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString tag = child.tagName();
-        const auto previous = matched.constFind(tag);
-        const QDomElement match =
-            previous == matched.cend() ? written.firstChildElement(tag) : previous->nextSiblingElement(tag);
+        if (parts.derivedElements.contains(tag))
+            continue;
+        QDomElement match;
+        if (!parts.key.isEmpty() && child.hasAttribute(parts.key)) {
+            const QString key = tag + QLatin1Char('\n') + child.attribute(parts.key);
+            match = keyed.value(key).value(keyedUsed[key]++);
+        } else {
+            // Among those without a key.
+            const auto previous = matched.constFind(tag);
+            match = previous == matched.cend() ? written.firstChildElement(tag) : previous->nextSiblingElement(tag);
+            while (!parts.key.isEmpty() && !match.isNull() && match.hasAttribute(parts.key))
+                match = match.nextSiblingElement(tag);
+            matched.insert(tag, match);
+        }
         if (match.isNull())
             return elementNotRead(child);
-        matched.insert(tag, match);
-        const QString below = firstUnwritten(child, match);
+        const QString below = firstUnwritten(child, match, parts);
         if (!below.isEmpty())
             return below;
     }
@@ -100,6 +129,12 @@ void PartlyReadFile::unreadValue(const QString &where, const QString &value)
         m_reason = QStringLiteral("the value \"%1\" of \"%2\" is not read").arg(quotedForMessage(value), quotedForMessage(where));
 }
 
+void PartlyReadFile::keptAsRead(const QString &reason)
+{
+    if (m_keptAsRead.isEmpty())
+        m_keptAsRead = reason;
+}
+
 int readNumber(const QString &where, const QString &text, PartlyReadFile *notes)
 {
     bool ok = false;
@@ -111,14 +146,41 @@ int readNumber(const QString &where, const QString &text, PartlyReadFile *notes)
 
 void PartlyReadFile::compareWritten(const QDomElement &read, const QDomElement &written)
 {
+    compareWritten(read, written, WrittenParts());
+}
+
+void PartlyReadFile::compareWritten(const QDomElement &read, const QDomElement &written, const WrittenParts &parts)
+{
     if (m_reason.isEmpty())
-        m_reason = firstUnwritten(read, written);
+        m_reason = firstUnwritten(read, written, parts);
+}
+
+void PartlyReadFile::compareWritten(const QDomDocument &read, const QDomDocument &written)
+{
+    int comments = 0;
+    for (QDomNode n = written.firstChild(); !n.isNull(); n = n.nextSibling())
+        comments += n.isComment() ? 1 : 0;
+    for (QDomNode n = read.firstChild(); !n.isNull(); n = n.nextSibling())
+        if (n.isComment() && --comments < 0)
+            notRead(QStringLiteral("it holds a comment beside \"%1\", which is not read")
+                        .arg(quotedForMessage(read.documentElement().tagName())));
+    compareWritten(read.documentElement(), written.documentElement());
 }
 
 void PartlyReadFile::keep(const QString &path, UserPrompts *prompts)
 {
-    if (isWhole() || !m_kept.isEmpty() || !QFileInfo::exists(path))
+    if (!m_kept.isEmpty() || !QFileInfo::exists(path))
         return;
+    if (isWhole()) {
+        if (!m_keptAsRead.isEmpty())
+            handedPrompts(prompts, "Keeping a partly read file")
+                .warning(nullptr, QStringLiteral("warning"),
+                         QCoreApplication::translate("PartlyReadFile",
+                                                     "The file \"%1\" holds what the IDE does not show (%2); a save "
+                                                     "writes it back as it stands.")
+                             .arg(QFileInfo(path).fileName(), asClause(m_keptAsRead)));
+        return;
+    }
     UserPrompts &told = handedPrompts(prompts, "Keeping a partly read file");
     QString error;
     if (!copyBeside(path, &m_kept, &error)) {

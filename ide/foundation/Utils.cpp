@@ -96,6 +96,17 @@ void xmlRemoveChildrenFreedLater(const QDomNode &node, QObject *context)
         QTimer::singleShot(0, context, [removed]() mutable { removed = QDomNode(); });
 }
 
+QDomDocument xmlEmptiedCopy(const QDomElement &element)
+{
+    QDomDocument scratch;
+    QDomElement copy = scratch.createElement(element.tagName());
+    scratch.appendChild(copy);
+    for (QDomNode n = element.firstChild(); !n.isNull(); n = n.nextSibling())
+        if (!n.isElement())
+            copy.appendChild(scratch.importNode(n, true));
+    return scratch;
+}
+
 void xmlRemoveChildrenByTag(const QDomNode &parent, const QString &tag)
 {
     QDomNode p = parent;

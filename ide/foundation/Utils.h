@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDomDocument>
 #include <QDomElement>
 #include <QFont>
 #include <QImage>
@@ -30,6 +31,9 @@ void xmlRemoveChildren(const QDomNode &node);
 // freeing a large body is as slow as building it, and a save before a build waits for neither.
 void xmlRemoveChildrenFreedLater(const QDomNode &node, QObject *context);
 void xmlRemoveChildrenByTag(const QDomNode &parent, const QString &tag);
+// A document of its own whose root has element's tag and holds what element holds but its
+// elements: what xmlRemoveChildren leaves, for a writer to write the rest into.
+QDomDocument xmlEmptiedCopy(const QDomElement &element);
 void xmlRemoveAttributes(const QDomElement &element);
 void xmlClearElement(const QDomElement &element);
 void xmlSetAttribute(const QDomElement &element, const QString &name, const QString &value);

@@ -13,6 +13,7 @@
 #include "DisplayPropertyTable.h"
 #include "DisplayUndoCommands.h"
 #include "core/RefershVariableDialog.h"
+#include "foundation/MessageText.h"
 #include "foundation/PartlyReadFile.h"
 #include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
@@ -576,8 +577,13 @@ void DisplayGraphicsScene::toXml(QDomElement &parent) const
     const std::pair<const char *, int> fields[] = {{"X", m_pageX}, {"Y", m_pageY}, {"xDim", m_xDim}, {"yDim", m_yDim}};
     for (const auto &f : fields)
         xmlAppendText(xmlCreateElement(page, QString::fromLatin1(f.first)), QString::number(f.second));
-    for (DisplayGraphicsObject *item : m_itemList)
-        item->toXml(page);
+    auto unknown = m_unknownItems.cbegin();
+    for (int i = 0; i <= m_itemList.size(); ++i) {
+        for (; unknown != m_unknownItems.cend() && (unknown->first <= i || i == m_itemList.size()); ++unknown)
+            page.appendChild(page.ownerDocument().importNode(unknown->second, true));
+        if (i < m_itemList.size())
+            m_itemList.at(i)->toXml(page);
+    }
 }
 
 DisplayGraphicsScene *DisplayGraphicsScene::fromXml(const QDomElement &element, StringListBinding binding,
@@ -596,8 +602,14 @@ DisplayGraphicsScene *DisplayGraphicsScene::fromXml(const QDomElement &element, 
         const QString tag = child.tagName();
         if (tag == QLatin1String("displayItem")) {
             DisplayGraphicsObject *item = createItemFromXml(child, binding, display, notes);
-            if (!item)
+            if (!item) {
+                scene->m_unknownItems.append({scene->m_itemList.size(), child.cloneNode(true).toElement()});
+                if (notes)
+                    notes->keptAsRead(QStringLiteral("the display item of the type \"%1\" on the page \"%2\"")
+                                          .arg(quotedForMessage(child.attribute(QStringLiteral("type"))),
+                                              quotedForMessage(scene->m_pageName)));
                 continue;
+            }
             item->setItemName(scene->generateItemName(item->itemType(), QString()));
             item->setZValue(i);
             scene->m_itemList.append(item);

@@ -132,6 +132,9 @@ private:
 
     QList<DisplayGraphicsObject *> m_selectedItemsOrderList;
     QList<DisplayGraphicsObject *> m_itemList;
+    // Items of a kind this IDE does not know, as read, each after the count of known items
+    // that stood before it: a save writes them back there.
+    QList<QPair<int, QDomElement>> m_unknownItems;
     QString m_pageName;
     UserPrompts *m_prompts = nullptr;
     DisplayManager *m_display = nullptr;

@@ -129,7 +129,7 @@ void DisplayManager::read(const QString &path, const QString &password, UserProm
         m_stringListRoot->readXml(strings, &m_readNotes);
     // What a save would not write back, at any depth, was not read.
     const QDomDocument written = toXmlDocument();
-    m_readNotes.compareWritten(root, written.documentElement());
+    m_readNotes.compareWritten(document, written);
 }
 
 QDomDocument DisplayManager::toXmlDocument() const

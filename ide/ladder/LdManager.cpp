@@ -1,4 +1,5 @@
 #include "LdManager.h"
+#include "foundation/PartlyReadFile.h"
 
 #include <QScopedValueRollback>
 #include <QUndoCommand>
@@ -211,15 +212,42 @@ QString LdManager::variableAddress(const QString &name) const
     return m_pou->ownerProject() ? m_pou->ownerProject()->globalVariableAddress(name) : QString();
 }
 
+void LdManager::writeNetworks(QDomElement &body) const
+{
+    QDomElement title = xmlCreateElement(body, QStringLiteral("blockTitle"));
+    title.setAttribute(QStringLiteral("title"), m_blockTitle);
+    xmlCreateElement(title, QStringLiteral("comment")).appendChild(body.ownerDocument().createTextNode(m_blockComment));
+    for (LdNetwork *n : qAsConst(m_networks))
+        n->writeNetworkElement(body);
+}
+
+QDomDocument LdManager::bodyAsSaved() const
+{
+    // A save leaves what is not an element (a comment) where it stood.
+    const QDomDocument scratch = xmlEmptiedCopy(m_bodyElement);
+    QDomElement body = scratch.documentElement();
+    writeNetworks(body);
+    return scratch;
+}
+
+void LdManager::noteUnread(PartlyReadFile &notes) const
+{
+    // A special block's parameter without a value is one not set: a save leaves it out.
+    QDomElement read = m_bodyElement.cloneNode(true).toElement();
+    const QDomNodeList values = read.elementsByTagName(QStringLiteral("initValue"));
+    QList<QDomElement> unset;
+    for (int i = 0; i < values.size(); ++i)
+        if (values.at(i).toElement().attribute(QStringLiteral("value")).isEmpty())
+            unset << values.at(i).toElement();
+    for (QDomElement &e : unset)
+        e.parentNode().removeChild(e);
+    notes.compareWritten(read, bodyAsSaved().documentElement(), {{}, {}, QStringLiteral("localId")});
+}
+
 void LdManager::saveBody()
 {
     xmlRemoveChildren(m_bodyElement);
-    QDomDocument doc = m_bodyElement.ownerDocument();
-    QDomElement title = xmlCreateElement(m_bodyElement, QStringLiteral("blockTitle"));
-    title.setAttribute(QStringLiteral("title"), m_blockTitle);
-    xmlCreateElement(title, QStringLiteral("comment")).appendChild(doc.createTextNode(m_blockComment));
-    for (LdNetwork *n : qAsConst(m_networks))
-        n->writeNetworkElement(m_bodyElement);
+    writeNetworks(m_bodyElement);
     generateST();
     const QString text = m_markedText;
     for (const QString &e : qAsConst(m_generationErrors)) {

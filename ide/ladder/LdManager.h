@@ -3,6 +3,7 @@
 // Structured Text back into the POU's body.
 #pragma once
 
+#include <QDomDocument>
 #include <QDomElement>
 #include <QList>
 #include <QObject>
@@ -43,6 +44,9 @@ public:
     QGraphicsView *createView() override;
     UndoInterface *undoInterface() override { return this; }
     void saveBody() override;
+    void noteUnread(PartlyReadFile &notes) const override;
+    // What a save would write into the body element, as the root of a document of its own.
+    QDomDocument bodyAsSaved() const;
     int bodyType() const override { return LdBody; }
     // A position naming a network (from 1) selects that network's header and shows it.
     void locateElement(const PouPosition &position) override;
@@ -137,6 +141,8 @@ public slots:
 
 private:
     void sendUndoState(int which, bool enabled);
+    // The title and the networks, as a save writes them into the body.
+    void writeNetworks(QDomElement &body) const;
     QString pouName() const;
 
     QString m_blockTitle;

@@ -145,7 +145,7 @@ void WatchWindowManager::loadXml(const QString &projectFilePath, const QString &
                                   : QStringLiteral("its root is \"%1\", not \"Watch\"").arg(quotedForMessage(root.tagName())));
         readChildren(root, nullptr, 0);
         // What a save would not write back, at any depth, was not read.
-        readNotes.compareWritten(root, toXmlDocument().documentElement());
+        readNotes.compareWritten(doc, toXmlDocument());
     }
     readNotes.keep(path, &prompts);
 }

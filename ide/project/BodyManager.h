@@ -11,6 +11,7 @@
 #include "PouPosition.h"
 
 class CfcViewCommands;
+class PartlyReadFile;
 class LdManagerCommands;
 class PlcPou;
 class QGraphicsView;
@@ -72,6 +73,9 @@ public:
     // Changes whenever the last saveBody changed the body element or what is inside it;
     // 0 when the body does not tell.
     virtual quint64 savedStamp() const { return 0; }
+    // Notes what of the body element as read a save would not write back; nothing for a
+    // body that keeps its element as read.
+    virtual void noteUnread(PartlyReadFile &) const { }
     // The toolbar's commands of a ladder body; none for the other bodies.
     virtual LdManagerCommands *ladderCommands() { return nullptr; }
     // The toolbar's commands on a view this CFC body made; none for other bodies and views.

@@ -11,6 +11,7 @@
 #include "ProjectNameEnvironment.h"
 #include "TaskConfig.h"
 #include "TaskConfigManager.h"
+#include "foundation/MessageText.h"
 #include "foundation/PartlyReadFile.h"
 #include "foundation/Utils.h"
 #include "VarBranchManagers.h"
@@ -168,26 +169,57 @@ void Project::readPous()
     }
 }
 
-void Project::noteUnreadVariables(PartlyReadFile &notes) const
+void Project::noteUnreadParts(PartlyReadFile &notes) const
 {
     auto noteList = [&notes](const QDomElement &list) {
         for (QDomElement v = list.firstChildElement(); !v.isNull(); v = v.nextSiblingElement())
             if (v.tagName() == QLatin1String("variable") || v.tagName() == QLatin1String("myVariable"))
                 noteUnreadVariableParts(v, notes);
     };
+    QList<QDomElement> read;
+    for (const PlcPou *pou : m_pous)
+        read << pou->pouElement();
     for (QDomElement pou = pousElement().firstChildElement(QStringLiteral("pou")); !pou.isNull();
          pou = pou.nextSiblingElement(QStringLiteral("pou"))) {
         // A linked library's copies are written anew from the library at every save.
         if (pou.attribute(QStringLiteral("isUserImpot")) == QLatin1String("true"))
             continue;
+        const QString name = pou.attribute(QStringLiteral("name"));
+        // One the IDE cannot open (a body it does not know, a misspelt one) is kept as it
+        // stands, but the project would go on without it.
+        if (!read.contains(pou))
+            notes.notRead(QStringLiteral("the POU \"%1\" has no body the IDE reads, and it is not opened")
+                              .arg(quotedForMessage(name)));
+        QString comment;
+        const QDomElement documentation = pou.firstChildElement(QStringLiteral("documentation"));
+        if (!documentation.isNull() && !readCommentText(documentation, &comment))
+            notes.notRead(QStringLiteral("the comment of the POU \"%1\" holds more than text, which is not read")
+                              .arg(quotedForMessage(name)));
         const QDomElement declarations = pou.firstChildElement(QStringLiteral("interface"));
         for (QDomElement section = declarations.firstChildElement(); !section.isNull();
              section = section.nextSiblingElement())
             noteList(section);
     }
-    for (QDomElement list = resourceElement().firstChildElement(); !list.isNull(); list = list.nextSiblingElement())
-        if (list.attribute(QStringLiteral("Type")) == QLatin1String("globalVars"))
-            noteList(list);
+    for (QDomElement list = resourceElement().firstChildElement(); !list.isNull(); list = list.nextSiblingElement()) {
+        if (list.attribute(QStringLiteral("Type")) != QLatin1String("globalVars"))
+            continue;
+        noteList(list);
+        // A save writes the list's variables anew, and nothing else of what it holds.
+        const QString name = quotedForMessage(list.attribute(QStringLiteral("name")));
+        for (QDomNode n = list.firstChild(); !n.isNull(); n = n.nextSibling()) {
+            const QString tag = n.nodeName();
+            if (n.isComment())
+                notes.notRead(QStringLiteral("the global variable list \"%1\" holds a comment, which is not read").arg(name));
+            else if (n.isElement() && tag != QLatin1String("variable") && tag != QLatin1String("myVariable"))
+                notes.notRead(QStringLiteral("the global variable list \"%1\" holds the element \"%2\", which is not read")
+                                  .arg(name, quotedForMessage(tag)));
+        }
+    }
+    // What a save writes anew of the POUs and the tasks, compared with what was read.
+    for (PlcPou *pou : m_pous)
+        pou->noteUnread(notes);
+    if (m_taskConfigManager)
+        m_taskConfigManager->noteUnread(notes);
 }
 
 QList<QDomElement> Project::collectUserLists()

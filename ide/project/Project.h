@@ -52,8 +52,9 @@ public:
     void setCompiledInstances(const CompiledInstanceTable *table) { m_compiledInstances = table; }
     QDomDocument document() const { return m_document; }
     bool isLoaded() const { return m_loaded; }
-    // Notes what of the loaded document's variables (the POUs' and the global lists') is not read.
-    void noteUnreadVariables(PartlyReadFile &notes) const;
+    // Notes what of the loaded document is not read: the variables (the POUs' and the global
+    // lists'), the POUs' interfaces and bodies as a save writes them, and the tasks.
+    void noteUnreadParts(PartlyReadFile &notes) const;
 
     QList<PlcPou *> pouList() const { return m_pous; }
     TaskConfigManager *taskConfigManager() const { return m_taskConfigManager; }

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 
 #include "TaskConfig.h"
+#include "foundation/MessageText.h"
+#include "foundation/PartlyReadFile.h"
 #include "foundation/Utils.h"
 
 TaskConfigManager::~TaskConfigManager() { qDeleteAll(m_tasks); }
@@ -51,9 +53,43 @@ void TaskConfigManager::save()
     if (m_resource.isNull())
         return;
     xmlRemoveChildrenByTag(m_resource, QStringLiteral("task"));
+    writeTasks(m_resource);
+}
+
+void TaskConfigManager::noteUnread(PartlyReadFile &notes) const
+{
+    QDomDocument scratch;
+    QDomElement resource = scratch.createElement(QStringLiteral("resource"));
+    scratch.appendChild(resource);
+    writeTasks(resource);
+    // The instances' names are the IDE's own; a task's priority is always 0.
+    QDomElement written = resource.firstChildElement(QStringLiteral("task"));
+    for (QDomElement task = m_resource.firstChildElement(QStringLiteral("task")); !task.isNull();
+         task = task.nextSiblingElement(QStringLiteral("task"))) {
+        const QString name = quotedForMessage(task.attribute(QStringLiteral("name")));
+        if (written.isNull() || written.attribute(QStringLiteral("name")) != task.attribute(QStringLiteral("name"))) {
+            notes.notRead(QStringLiteral("the task \"%1\" has neither an interval nor an event, and it is not read").arg(name));
+            return;
+        }
+        const QString priority = task.attribute(QStringLiteral("priority"), QStringLiteral("0"));
+        if (priority.trimmed() != QLatin1String("0"))
+            notes.notRead(QStringLiteral("the task \"%1\" has the priority \"%2\", which is not read")
+                              .arg(name, quotedForMessage(priority)));
+        if (task.hasAttribute(QStringLiteral("interval")) && task.hasAttribute(QStringLiteral("single")))
+            notes.notRead(QStringLiteral("the task \"%1\" has both an interval and an event, and its event is not read").arg(name));
+        PartlyReadFile one;
+        one.compareWritten(task, written);
+        if (!one.isWhole())
+            notes.notRead(QStringLiteral("in the task \"%1\" %2").arg(name, one.reason()));
+        written = written.nextSiblingElement(QStringLiteral("task"));
+    }
+}
+
+void TaskConfigManager::writeTasks(QDomElement &resource) const
+{
     int counter = 0;
     for (const TaskConfig *t : m_tasks) {
-        QDomElement task = xmlCreateElement(m_resource, QStringLiteral("task"));
+        QDomElement task = xmlCreateElement(resource, QStringLiteral("task"));
         task.setAttribute(QStringLiteral("name"), t->m_name);
         task.setAttribute(QStringLiteral("priority"), 0);
         if (t->m_type == TaskConfig::CyclicTask)

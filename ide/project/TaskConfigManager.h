@@ -6,6 +6,7 @@
 #include <QObject>
 #include <functional>
 
+class PartlyReadFile;
 class TaskConfig;
 
 class TaskConfigManager : public QObject
@@ -19,6 +20,8 @@ public:
     void createDefault(QDomElement resource);
     void load(QDomElement resource);
     void save();
+    // Notes what of the tasks as read a save would not write back.
+    void noteUnread(PartlyReadFile &notes) const;
     QList<TaskConfig *> tasks() const { return m_tasks; }
     TaskConfig *addTask(const QString &name, int type, const QString &interval, const QString &single);
     void removeTask(TaskConfig *task);
@@ -33,6 +36,7 @@ public:
     void setBoolVariableSource(std::function<QStringList()> source) { m_boolVariables = std::move(source); }
 
 private:
+    void writeTasks(QDomElement &resource) const;
     QList<TaskConfig *> m_tasks;
     QDomElement m_resource;
     std::function<QStringList()> m_boolVariables;

@@ -8,8 +8,11 @@
 #include "PouDomHelper.h"
 #include "PouInterfaceStore.h"
 #include "Project.h"
+#include "foundation/MessageText.h"
+#include "foundation/PartlyReadFile.h"
 #include "foundation/Utils.h"
 #include "variables/Variable.h"
+#include "variables/VariableXml.h"
 
 namespace {
 quint32 pouIdCounter = 0;
@@ -130,13 +133,10 @@ bool PlcPou::loadBody(const QDomElement &pouElement, BodyManagerFactory *bodies)
 
 void PlcPou::readDocumentation()
 {
-    const QDomElement p = xmlFirstChildElement(m_domHelper->documentationElement());
-    for (QDomNode n = p.firstChild(); !n.isNull(); n = n.nextSibling()) {
-        if (n.isCDATASection()) {
-            m_documentation = n.toCDATASection().data();
-            return;
-        }
-    }
+    // The IDE writes the comment as CDATA, other tools as plain text: both are its text.
+    const QDomElement documentation = m_domHelper->documentationElement();
+    if (!documentation.isNull())
+        readCommentText(documentation, &m_documentation);
 }
 
 void PlcPou::writeDocumentation()
@@ -265,6 +265,35 @@ void PlcPou::updateReferencedVariables()
     const int kind = m_variableTableManager->tableKind();
     if (kind >= 2 && kind <= 4)
         m_variableTableManager->setReferencedVariables(m_bodyManager->referencedVariables());
+}
+
+void PlcPou::noteUnread(PartlyReadFile &notes)
+{
+    if (!notes.isWhole())
+        return;
+    // What a save hands the table, so it writes what a save would.
+    updateReferencedVariables();
+    const QString pou = quotedForMessage(m_name);
+    if (m_bodyManager) {
+        PartlyReadFile body;
+        m_bodyManager->noteUnread(body);
+        if (!body.isWhole())
+            notes.notRead(QStringLiteral("in the body of the POU \"%1\" %2").arg(pou, body.reason()));
+    }
+    if (m_variableTableManager && m_domHelper) {
+        int stack = -1;
+        if (m_bodyManager && m_bodyManager->bodyType() == BodyManager::LdBody) {
+            const int counted = m_bodyManager->stackSlotCount();
+            stack = counted >= 0 ? counted : m_variableTableManager->loadedStackSize();
+        }
+        // A variable's comment is read in more forms than the one written, and noted apart.
+        static const PartlyReadFile::WrittenParts comments {{}, {QStringLiteral("documentation")}, QString()};
+        PartlyReadFile declarations;
+        declarations.compareWritten(
+            m_domHelper->interfaceElement(), m_variableTableManager->interfaceAsSaved(stack).documentElement(), comments);
+        if (!declarations.isWhole())
+            notes.notRead(QStringLiteral("in the interface of the POU \"%1\" %2").arg(pou, declarations.reason()));
+    }
 }
 
 template<class P>

@@ -10,6 +10,7 @@
 #include "VantixEvent.h"
 
 class LocalVarTableManager;
+class PartlyReadFile;
 class PouDomHelper;
 class Project;
 class PouMonitorImpl;
@@ -74,6 +75,8 @@ public:
     void syncRenamedVariable(const QString &oldName, const QString &newName);
     void registerInterface();
     void updateReferencedVariables();
+    // Notes in notes what of the POU's interface and body a save would not write back.
+    void noteUnread(PartlyReadFile &notes);
 
     // The process-wide id counter's last value.
     static quint32 lastId();

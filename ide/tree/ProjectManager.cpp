@@ -190,7 +190,7 @@ bool ProjectManager::loadProject(QString &password, QString *error)
         return false;
     m_password = password;
     m_project = Project::load(document, this, m_store, m_bodies);
-    m_project->noteUnreadVariables(m_plcRead);
+    m_project->noteUnreadParts(m_plcRead);
     m_plcRead.keep(plcPath, m_prompts);
     buildTree(true);
     // Their elements are saved as they were read.

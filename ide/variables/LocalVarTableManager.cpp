@@ -112,6 +112,19 @@ void LocalVarTableManager::keepSaved(XmlRecord record)
             m_savedSections.append(n);
 }
 
+QDomDocument LocalVarTableManager::interfaceAsSaved(int stackSize) const
+{
+    QDomDocument scratch;
+    QDomElement element = scratch.createElement(m_element.isNull() ? QStringLiteral("interface") : m_element.tagName());
+    scratch.appendChild(element);
+    // What others own a save leaves as it is.
+    for (QDomNode n = m_element.firstChild(); !n.isNull(); n = n.nextSibling())
+        if (ownedElsewhere(n))
+            element.appendChild(scratch.importNode(n, true));
+    writeSections(XmlOut::into(element), stackSize);
+    return scratch;
+}
+
 void LocalVarTableManager::writeSections(const XmlOut &out, int stackSize) const
 {
     XmlOut section = out;

@@ -1,6 +1,7 @@
 // Variable lists of POU interfaces: programs, functions and function blocks.
 #pragma once
 
+#include <QDomDocument>
 #include <QMap>
 
 #include "VariableTableManager.h"
@@ -26,6 +27,10 @@ public:
     ReferencedVariables referencedVariables() const { return m_referenced; }
 
     static QString sectionTagForClass(const QString &varClass);
+    // The interface element as a save with this stack size (see saveXmlWithStack; negative:
+    // none) would write it, as the root of a document of its own: what it does not hold
+    // was not read.
+    QDomDocument interfaceAsSaved(int stackSize) const;
 
 protected:
     Variable *prepareVariable(

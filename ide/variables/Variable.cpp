@@ -80,18 +80,12 @@ void Variable::readTypeXml(const QDomElement &element)
                 ranges.append(qMakePair(
                     c.attribute(QStringLiteral("lower")).toInt(), c.attribute(QStringLiteral("upper")).toInt()));
             } else if (c.tagName() == QLatin1String("baseType")) {
-                const QDomElement base = xmlFirstChildElement(c);
-                if (base.tagName() == QLatin1String("derived"))
-                    m_type = base.attribute(QStringLiteral("name"));
-                else
-                    m_type = base.tagName();
+                m_type = readTypeContent(xmlFirstChildElement(c));
             }
         }
         m_arrayDefine.fromRanges(ranges);
-    } else if (inner.tagName() == QLatin1String("derived")) {
-        m_type = inner.attribute(QStringLiteral("name"));
     } else {
-        m_type = inner.tagName();
+        m_type = readTypeContent(inner);
     }
 }
 
@@ -99,6 +93,13 @@ void Variable::readInitialValueXml(const QDomElement &element)
 {
     if (element.tagName() != QLatin1String("initialValue"))
         return;
+    const QDomElement value = element.firstChildElement();
+    if (value.tagName() == QLatin1String("arrayValue")) {
+        m_initValue = arrayValueText(value);
+        m_keptInitialValue = value;
+        m_keptInitialText = m_initValue;
+        return;
+    }
     m_initValue = element.firstChild().toElement().attribute(QStringLiteral("value"));
 }
 

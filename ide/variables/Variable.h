@@ -50,6 +50,13 @@ public:
     // Every field but the owner kind, for lists that refill from plain values.
     bool sameContent(const Variable &other) const;
 
+    // An array value read from the file ("arrayValue"), while the initial value is the
+    // text it was shown as: a save writes it back as read. Null otherwise.
+    QDomElement keptInitialValue() const
+    {
+        return m_initValue == m_keptInitialText ? m_keptInitialValue : QDomElement();
+    }
+
 protected:
     explicit Variable(qint32 ownerKind) : m_ownerKind(ownerKind) { }
     QString generalToolTip() const;
@@ -64,6 +71,8 @@ protected:
     QString m_varClass;
     QString m_address;
     QString m_attribute;
+    QDomElement m_keptInitialValue;
+    QString m_keptInitialText;
 };
 
 // Variables of POU interfaces read their class from the section they stand in.

@@ -1,5 +1,7 @@
 #include "VariableTableManager.h"
 
+#include "StringLength.h"
+
 #include <QDomDocument>
 #include <QRegularExpression>
 
@@ -111,9 +113,17 @@ bool VariableTableManager::changeText(int row, void (Variable::*setter)(const QS
     return commitChange(row);
 }
 
-bool VariableTableManager::setType(int row, const QString &text, QString *)
+bool VariableTableManager::setType(int row, const QString &text, QString *error)
 {
-    return changeText(row, &Variable::setType, text);
+    const QString refusal = stringLengthRefusal(text);
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
+    // A string with its length is kept in one form, the one a save writes back.
+    const int length = declaredStringLength(text);
+    return changeText(row, &Variable::setType, length ? QStringLiteral("STRING[%1]").arg(length) : text);
 }
 
 bool VariableTableManager::setVarClass(int row, const QString &text, QString *)

@@ -1,22 +1,83 @@
 #include "VariableXml.h"
 
+#include <QStringList>
+
 #include "foundation/MessageText.h"
 #include "foundation/PartlyReadFile.h"
 #include "foundation/SharedTables.h"
 #include "foundation/Utils.h"
+#include "StringLength.h"
 #include "Variable.h"
 
 bool isElementaryTypeName(const QString &type) { return varTypeNameIndexes.contains(type); }
 
 void writeTypeContent(const XmlOut &typeElement, const QString &type)
 {
-    if (isElementaryTypeName(type))
+    if (const int length = declaredStringLength(type))
+        typeElement.appendChild(QStringLiteral("string")).setIntAttribute(QStringLiteral("length"), length);
+    else if (isElementaryTypeName(type))
         typeElement.appendChild(type);
     else
         typeElement.appendChild(QStringLiteral("derived")).setAttribute(QStringLiteral("name"), type);
 }
 
+QString readTypeContent(const QDomElement &content)
+{
+    const QString tag = content.tagName();
+    if (tag == QLatin1String("derived"))
+        return content.attribute(QStringLiteral("name"));
+    // Other tools write the string type as the schema names it, with or without its length.
+    if (tag == QLatin1String("string")) {
+        const QString length = content.attribute(QStringLiteral("length"));
+        return length.isEmpty() ? QStringLiteral("STRING") : QStringLiteral("STRING[%1]").arg(length);
+    }
+    return tag;
+}
+
 void writeTypeContent(QDomElement &typeElement, const QString &type) { writeTypeContent(XmlOut::into(typeElement), type); }
+
+namespace {
+
+// The element with its attributes and elements below, as read.
+void copyElement(const XmlOut &parent, const QDomElement &element)
+{
+    const XmlOut copy = parent.appendChild(element.tagName());
+    const QDomNamedNodeMap attributes = element.attributes();
+    for (int i = 0; i < attributes.count(); ++i)
+        copy.setAttribute(attributes.item(i).nodeName(), attributes.item(i).nodeValue());
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        copyElement(copy, child);
+}
+
+QString valueText(const QDomElement &value)
+{
+    const QString tag = value.tagName();
+    if (tag == QLatin1String("simpleValue"))
+        return value.attribute(QStringLiteral("value"));
+    if (tag == QLatin1String("arrayValue"))
+        return arrayValueText(value);
+    if (tag == QLatin1String("structValue")) {
+        QStringList members;
+        for (QDomElement m = value.firstChildElement(); !m.isNull(); m = m.nextSiblingElement())
+            members << m.attribute(QStringLiteral("member")) + QStringLiteral(" := ")
+                    + valueText(m.firstChildElement());
+        return QLatin1Char('(') + members.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return QString();
+}
+
+} // namespace
+
+QString arrayValueText(const QDomElement &arrayValue)
+{
+    QStringList items;
+    for (QDomElement v = arrayValue.firstChildElement(); !v.isNull(); v = v.nextSiblingElement()) {
+        const QString text = valueText(v.firstChildElement());
+        const QString repeated = v.attribute(QStringLiteral("repetitionValue"));
+        items << (repeated.isEmpty() ? text : repeated + QLatin1Char('(') + text + QLatin1Char(')'));
+    }
+    return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
 
 XmlOut writeVariable(const XmlOut &parent, const Variable &variable, const QString &tag, bool withInitialValue)
 {
@@ -45,7 +106,10 @@ XmlOut writeVariable(const XmlOut &parent, const Variable &variable, const QStri
         writeTypeContent(type, variable.type());
     }
 
-    if (withInitialValue && !variable.initValue().isEmpty())
+    const QDomElement kept = variable.keptInitialValue();
+    if (withInitialValue && !kept.isNull())
+        copyElement(element.appendChild(QStringLiteral("initialValue")), kept);
+    else if (withInitialValue && !variable.initValue().isEmpty())
         element.appendChild(QStringLiteral("initialValue"))
             .appendChild(QStringLiteral("simpleValue"))
             .setAttribute(QStringLiteral("value"), variable.initValue());
@@ -84,6 +148,27 @@ bool readCommentText(const QDomElement &documentation, QString *text)
 
 void noteUnreadVariableParts(const QDomElement &variable, PartlyReadFile &notes)
 {
+    static const QStringList attributesRead = {QStringLiteral("name"), QStringLiteral("address"),
+        QStringLiteral("retain"), QStringLiteral("constant")};
+    const QDomNamedNodeMap attributes = variable.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QString attribute = attributes.item(i).nodeName();
+        // A namespace declaration is no part of the variable.
+        if (!attributesRead.contains(attribute) && attribute != QLatin1String("xmlns")
+            && !attribute.startsWith(QLatin1String("xmlns:")))
+            notes.notRead(QStringLiteral("the variable \"%1\" holds the attribute \"%2\", which is not read")
+                              .arg(quotedForMessage(variable.attribute(QStringLiteral("name"))),
+                                  quotedForMessage(attribute)));
+    }
+    // A string length the IDE does not take would be written back as another type.
+    const QDomElement type = variable.firstChildElement(QStringLiteral("type"));
+    QDomElement content = type.firstChildElement();
+    if (content.tagName() == QLatin1String("array"))
+        content = content.firstChildElement(QStringLiteral("baseType")).firstChildElement();
+    if (content.tagName() == QLatin1String("string") && content.hasAttribute(QStringLiteral("length"))
+        && !declaredStringLength(readTypeContent(content)))
+        notes.unreadValue(QStringLiteral("length"), content.attribute(QStringLiteral("length")));
+
     for (QDomElement child = variable.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString tag = child.tagName();
         QString comment;

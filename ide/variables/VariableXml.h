@@ -13,9 +13,16 @@ class Variable;
 bool isElementaryTypeName(const QString &type);
 
 // Writes the type of a variable into a "type" (or "baseType") element: an elementary
-// type as its own element, anything else as "derived".
+// type as its own element, a string with its length as "string" with "length", anything
+// else as "derived".
 void writeTypeContent(QDomElement &typeElement, const QString &type);
 void writeTypeContent(const XmlOut &typeElement, const QString &type);
+// The type text of the element in a "type" (or "baseType") element, as writeTypeContent
+// writes it.
+QString readTypeContent(const QDomElement &content);
+
+// An array value as Structured Text writes it: [1, 2(0), [3, 4]].
+QString arrayValueText(const QDomElement &arrayValue);
 
 // The variable element, its initial value left out when the caller writes one of its own.
 XmlOut writeVariable(const XmlOut &parent, const Variable &variable, const QString &tag, bool withInitialValue);

@@ -1,5 +1,7 @@
 #include "FakeBodyHost.h"
 
+#include <algorithm>
+
 using namespace bodytest;
 
 namespace {
@@ -318,5 +320,42 @@ TEST(BodyBlockCall, SpecialFunctionSettingsAreCheckedLiterals)
             Project(Pou("main", "program", kVars, Fbd(InVar(1, "start") + LogoBlock(7, "true", {{"Trg", {W(1)}}}, values)))));
         AddOnDelay(host);
         EXPECT_EQ(host.GenerateError(), "pou[main] Id[7] block[OD1(On_Delay)] " + message);
+    }
+}
+
+// A connection takes its value from the one element that holds the local id it names:
+// one that names an id no element holds, or one that two elements hold, is refused at
+// its line wherever it stands (a block's input, an output variable), never left out.
+TEST(BodyBlockCall, ConnectionsNamingNoElementOrAHiddenOneAreRefusedAtTheirLine)
+{
+    const struct
+    {
+        const char *name;
+        std::string body;
+        const char *message; // after "line <n>: ", n the line of the connection naming 9
+    } cases[] = {
+        {"output variable from no element",
+            Fbd(InVar(1, "a") + InVar(2, "b") + Block(5, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"})
+                + "\n" + OutVar(6, "y", {W(9, "OUT")})),
+            "pou[main] Id[6] block[outVariable] The connection names the element Id[9], which the body does not hold"},
+        {"function block input from no element",
+            Fbd(InVar(1, "start") + "\n"
+                + Block(7, "TON", {{"IN", {W(1)}}, {"PT", {W(9)}}}, {"Q", "ET"}, "TON1") + OutVar(8, "q", {W(7, "Q")})),
+            "pou[main] Id[7] block[TON] The connection names the element Id[9], which the body does not hold"},
+        {"output variable from an id two elements hold",
+            Fbd(InVar(1, "a") + InVar(2, "b") + "\n" + Block(9, "ADD", {{"IN1", {W(1)}}, {"IN2", {W(2)}}}, {"OUT"})
+                + "\n" + InVar(9, "b") + "\n" + OutVar(6, "y", {W(9, "OUT")})),
+            "pou[main] Id[6] block[outVariable] The connection names the element Id[9], which two elements of the "
+            "body hold (lines "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = Project(Pou("main", "program", kVars, c.body));
+        const size_t at = xml.find("refLocalId=\"9\"");
+        ASSERT_NE(at, std::string::npos);
+        const auto line = 1 + std::count(xml.begin(), xml.begin() + std::ptrdiff_t(at), '\n');
+        FakeBodyHost host(xml);
+        const std::string wanted = "line " + std::to_string(line) + ": " + c.message;
+        EXPECT_EQ(host.GenerateError().substr(0, wanted.size()), wanted);
     }
 }

@@ -48,7 +48,7 @@ TEST(IecChain, ConvertedFixturesCompile)
             {"  Colour : (Red := 1, Green := 5, Blue);\n", "  Level : INT (Low := -3, High := 40) := High;\n",
                 "  Mode : USINT (Stopped, Running);\n", "    c : Colour := Green;\n"}},
         {"struct_strings.xml",
-            {"  Names : ARRAY [0..2] OF STRING(10);\n", "    s : STRING := 'it$'s 5$$';\n",
+            {"  Names : ARRAY [0..2] OF STRING[10];\n", "    s : STRING := 'it$'s 5$$';\n",
                 "  END_STRUCT := (s := 'abc', w := 'wide', n := 3, list := ['x, y', 2('z')]);\n",
                 "    b : Label := (s := 'say \"hi\"', w := 'it$'s');\n",
                 "    t : ARRAY [1..2] OF STRING := ['one', 'two'];\n"}},
@@ -194,7 +194,7 @@ TEST(IecChain, ArraysOfArraysAreWrittenWhole)
     EXPECT_TRUE(run.errors.empty()) << Joined(run.errors);
     for (const char *text : {"  Grid : ARRAY [0..1] OF ARRAY [0..2] OF INT;\n",
              "    g : ARRAY [0..1] OF ARRAY [0..1] OF ARRAY [0..2] OF INT;\n",
-             "    a : ARRAY [0..1] OF ARRAY [0..2] OF INT;\n", "    s : ARRAY [0..1] OF ARRAY [1..3] OF STRING(8);\n"})
+             "    a : ARRAY [0..1] OF ARRAY [0..2] OF INT;\n", "    s : ARRAY [0..1] OF ARRAY [1..3] OF STRING[8];\n"})
         EXPECT_NE(run.text.find(text), std::string::npos) << text << "\nin\n" << run.text;
     const auto compiled = Compile(run.text);
     EXPECT_TRUE(compiled.ok) << Joined(compiled.messages) << run.text;

@@ -226,7 +226,7 @@ TEST(ProjectWalk, OtherToolsProjects)
     EXPECT_EQ(run.fatal, "");
     EXPECT_TRUE(run.errors.empty());
     EXPECT_NE(run.text.find("a : ARRAY [1..cCount,0..cCount * 2 - 1] OF INT;"), std::string::npos) << run.text;
-    EXPECT_NE(run.text.find("s : STRING(cLen);"), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("s : STRING[cLen];"), std::string::npos) << run.text;
 
     // Strings with a length wherever a type is written; initial values keep their quoting.
     struct Case
@@ -240,30 +240,35 @@ TEST(ProjectWalk, OtherToolsProjects)
     const Case cases[] = {
         {main("<variable name=\"s\"><type><string length=\"20\"/></type><initialValue><simpleValue value=\"ab\"/>"
               "</initialValue></variable>"),
-            "", config, "    s : STRING(20) := 'ab';\n"},
+            "", config, "    s : STRING[20] := 'ab';\n"},
         {main("<variable name=\"w\"><type><wstring length=\"cLen + 1\"/></type></variable>"), "", config,
-            "    w : WSTRING(cLen + 1);\n"},
+            "    w : WSTRING[cLen + 1];\n"},
         {main("<variable name=\"p\"><type><string/></type></variable>"), "", config, "    p : STRING;\n"},
+        {main("") + "<pou name=\"Fb\" pouType=\"functionBlock\"><interface><inputVars><variable name=\"i\"><type>"
+                    "<string length=\"5\"/></type></variable></inputVars><outputVars><variable name=\"o\"><type>"
+                    "<string length=\"126\"/></type></variable></outputVars></interface><body><ST><xhtml:p>o := i;"
+                    "</xhtml:p></ST></body></pou>",
+            "", config, "  VAR_INPUT\n    i : STRING[5];\n  END_VAR\n  VAR_OUTPUT\n    o : STRING[126];\n"},
         {main("<variable name=\"l\"><type><array><dimension lower=\"0\" upper=\"9\"/><baseType>"
               "<string length=\"8\"/></baseType></array></type></variable>"),
-            "", config, "    l : ARRAY [0..9] OF STRING(8);\n"},
+            "", config, "    l : ARRAY [0..9] OF STRING[8];\n"},
         {main(""), "<dataType name=\"Name\"><baseType><string length=\"16\"/></baseType></dataType>", config,
-            "  Name : STRING(16);\n"},
+            "  Name : STRING[16];\n"},
         {main(""),
             "<dataType name=\"Rec\"><baseType><struct><variable name=\"n\"><type><string length=\"12\"/></type>"
             "<initialValue><simpleValue value=\"none\"/></initialValue></variable><variable name=\"t\"><type>"
             "<array><dimension lower=\"1\" upper=\"2\"/><baseType><wstring length=\"4\"/></baseType></array>"
             "</type></variable></struct></baseType></dataType>",
-            config, "    n : STRING(12) := 'none';\n    t : ARRAY [1..2] OF WSTRING(4);\n"},
+            config, "    n : STRING[12] := 'none';\n    t : ARRAY [1..2] OF WSTRING[4];\n"},
         {main("")
                 + "<pou name=\"f\" pouType=\"function\"><interface><returnType><string length=\"20\"/>"
                   "</returnType></interface><body><ST><xhtml:p>f := 'a';</xhtml:p></ST></body></pou>",
-            "", config, "FUNCTION f : STRING(20)\n"},
+            "", config, "FUNCTION f : STRING[20]\n"},
         {main(""), "",
             "<configuration name=\"config\"><resource name=\"res\"><globalVars><variable name=\"g\"><type>"
             "<string length=\"30\"/></type><initialValue><simpleValue value=\"on\"/></initialValue></variable>"
             "</globalVars></resource></configuration>",
-            "      g : STRING(30) := 'on';\n"},
+            "      g : STRING[30] := 'on';\n"},
     };
     for (const auto &c : cases) {
         auto converted = ConvertXml(ProjectXml(c.pous, c.dataTypes, c.configurations));

@@ -2,7 +2,8 @@
 // message of its own that names the element: an ST keyword as an enumeration
 // value or a name, two tasks or program instances of one name, a program
 // instance of a type that is no program or none at all, an FBD value without
-// text, POUs and data types of another namespace, a variable without a name or
+// text, POUs and data types of another namespace, elements of its own namespace
+// that the schema does not know (misspelt), a variable without a name or
 // of a name taken; the line a message names is the text's own, also past the
 // lines libxml2 keeps in an element.
 #include "WalkSupport.h"
@@ -120,6 +121,31 @@ const Case kCases[] = {
         resource(""), "line 5: The element '{urn:other}pou' among the pous is not of the project's namespace"},
     {"dataTypeOfNoNamespace", kMain, "<dataType xmlns=\"\" name=\"T\"/>", resource(""),
         "The element '{}dataType' among the dataTypes is not of the project's namespace"},
+    // Misspelt in the project's own namespace: the schema knows no such element there.
+    {"misspeltBody",
+        "<pou name=\"main\" pouType=\"program\"><interface/><Body><ST><xhtml:p><![CDATA[;]]></xhtml:p></ST></Body>"
+        "</pou>",
+        "", resource(""),
+        "line 5: The element '{http://www.plcopen.org/xml/tc6_0201}Body' in the pou is not an element of the schema "
+        "there"},
+    {"misspeltTask", kMain, "", resource("<Task name=\"fast\" priority=\"1\" interval=\"T#10ms\"/>"),
+        "line 7: The element '{http://www.plcopen.org/xml/tc6_0201}Task' in the resource is not an element of the "
+        "schema there"},
+    {"misspeltPouInstance", kMain, "",
+        resource(std::string(kTask) + "<PouInstance name=\"i\" typeName=\"main\"/></task>"),
+        "line 7: The element '{http://www.plcopen.org/xml/tc6_0201}PouInstance' in the task is not an element of "
+        "the schema there"},
+    {"misspeltConnection",
+        [] {
+            std::string pou = kFbdWithEmptyInput;
+            const std::string empty = "<expression> </expression>", link = "<connection refLocalId=\"2\"/>";
+            pou.replace(pou.find(empty), empty.size(), "<expression>x</expression>");
+            pou.replace(pou.find(link), link.size(), "<Connection refLocalId=\"2\"/>");
+            return pou;
+        }(),
+        "", resource(""),
+        "line 5: The element '{http://www.plcopen.org/xml/tc6_0201}Connection' in the connectionPointIn is not an "
+        "element of the schema there"},
 };
 
 class RefusedProjects : public ::testing::TestWithParam<Case>

@@ -21,10 +21,11 @@ TEST(StNames, DirectAddresses)
 TEST(StNames, TypeTexts)
 {
     for (const char *ok : {"INT", "MyType", "STRING[20]", "ARRAY [0..9] OF INT", "ARRAY [1..2,-3..3] OF T_1",
-             "ARRAY [1..cCount,0..cCount * 2] OF INT", "STRING(20)", "WSTRING(cLen * 2)", "ARRAY [0..1] OF STRING(8)"})
+             "ARRAY [1..cCount,0..cCount * 2] OF INT", "STRING(20)", "WSTRING(cLen * 2)", "ARRAY [0..1] OF STRING(8)", "STRING[x]",
+             "WSTRING[cLen * 2]", "ARRAY [0..1] OF STRING[8]"})
         EXPECT_TRUE(IsTypeText(ok)) << ok;
     for (const char *bad :
-        {"", "INT;", "ARRAY [0..] OF INT", "ARRAY [0..9] OF", "A B", "STRING[x]", "INT\n", "ARRAY [1..x; y] OF INT",
+        {"", "INT;", "ARRAY [0..] OF INT", "ARRAY [0..9] OF", "A B", "STRING[]", "STRING[a[1]]", "INT\n", "ARRAY [1..x; y] OF INT",
             "ARRAY [1..f(2)] OF INT", "STRING()", "INT(20)", "STRING(1); x : INT; (2)", "STRING(a[1])"})
         EXPECT_FALSE(IsTypeText(bad)) << bad;
 }

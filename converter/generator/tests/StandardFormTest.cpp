@@ -206,7 +206,7 @@ TEST(StandardForm, DocumentsOfOtherToolsValidateAndConvert)
                               "</localVars>",
                  StBody("r[1] := 2;"));
          }),
-            {"Mode : INT (Idle, Busy) := Idle;", "Small : UINT (0..9);", "w : WSTRING(4);",
+            {"Mode : INT (Idle, Busy) := Idle;", "Small : UINT (0..9);", "w : WSTRING[4];",
                 "Row : ARRAY [1..4] OF Small := [3(1), 2];", "p : Pair := (m := Busy);"},
             {}, ""},
         {"actions and transitions of a program", With([](Document &d) {

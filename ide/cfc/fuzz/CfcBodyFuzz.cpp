@@ -3,7 +3,11 @@
 #include <QDomDocument>
 #include <QString>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "cfc/CFCManager.h"
+#include "foundation/PartlyReadFile.h"
 #include "foundation/XmlDocumentReader.h"
 #include "foundation/fuzz/FuzzApplication.h"
 
@@ -18,9 +22,19 @@ int cfcBodyFuzz(const uint8_t *data, size_t size)
         return 0;
     QDomElement fbd = document.documentElement().firstChildElement(QStringLiteral("FBD"));
     CFCManager *manager = CFCManager::createFromXml(fbd, nullptr);
+    // What it did not read, told as a project's open tells it.
+    PartlyReadFile notes;
+    manager->noteUnread(notes);
     manager->saveBody();
     delete manager;
     CFCManager *again = CFCManager::createFromXml(fbd, nullptr);
+    // What it wrote it reads whole.
+    PartlyReadFile written;
+    again->noteUnread(written);
+    if (!written.isWhole()) {
+        fprintf(stderr, "not read whole: %s\n", qPrintable(written.reason()));
+        abort();
+    }
     again->saveBody();
     delete again;
     return 0;

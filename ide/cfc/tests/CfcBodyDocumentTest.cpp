@@ -12,6 +12,7 @@
 #include "CfcTestSupport.h"
 #include "cfc/CfcVarElement.h"
 #include "cfc/CommentElement.h"
+#include "foundation/PartlyReadFile.h"
 #include "foundation/XmlTextWriter.h"
 
 namespace {
@@ -450,5 +451,64 @@ TEST(CfcBody, TheFirstSaveKeepsABodyReadAsItsItemsWriteIt)
         body.manager->saveBody();
         EXPECT_TRUE(body.fbd.firstChildElement() == kept) << c.what;
         EXPECT_EQ(body.manager->savedStamp(), stamp) << c.what;
+    }
+}
+
+// What a save would not write back of a body as read is named, the first part found.
+// Sizes, pin places and the execution order are the editor's own, the items' order too,
+// and a comment beside the items stays where it stood.
+TEST(CfcBody, WhatASaveWouldNotWriteBackIsNamed)
+{
+    const QString adder = QStringLiteral(
+        "<block localId=\"3\" typeName=\"ADD\" width=\"70\" height=\"80\" executionOrderId=\"9\"><position x=\"160\" "
+        "y=\"40\"/><inputVariables><variable formalParameter=\"IN1\"%1><connectionPointIn><relPosition x=\"0\" "
+        "y=\"30\"/><connection refLocalId=\"1\"/></connectionPointIn></variable><variable formalParameter=\"IN2\">"
+        "<connectionPointIn><connection refLocalId=\"2\"/></connectionPointIn></variable></inputVariables>%2"
+        "<outputVariables><variable formalParameter=\"OUT\"><connectionPointOut><relPosition x=\"70\" y=\"30\"/>"
+        "</connectionPointOut></variable></outputVariables>%3</block>");
+    const QString inputs = inVar(1, 40, 40, "a", "width=\"60\" height=\"30\"") + inVar(2, 40, 90, "b");
+    const QString output = outVar(4, 290, 55, "c", "<connection refLocalId=\"3\" formalParameter=\"OUT\"/>");
+    const QString plain = adder.arg(QString(), QStringLiteral("<inOutVariables/>"), QString());
+    const struct
+    {
+        const char *what;
+        QString body;
+        const char *reason; // empty: read whole
+    } cases[] = {
+        {"as other tools write it", inputs + plain + output, ""},
+        {"items in another order than their ids", output + plain + inputs, ""},
+        {"a comment beside the items", "<!-- mine -->" + inputs + plain + output, ""},
+        {"an element inside a block",
+            inputs + adder.arg(QString(), QStringLiteral("<inOutVariables/>"), QStringLiteral("<note>mine</note>")) + output,
+            "it holds the element \"note\" in \"block\", which is not read"},
+        {"an attribute on a pin",
+            inputs + adder.arg(QStringLiteral(" edge=\"rising\""), QStringLiteral("<inOutVariables/>"), QString()) + output,
+            "it holds the attribute \"edge\" on \"variable\", which is not read"},
+        {"an in-out pin",
+            inputs
+                + adder.arg(QString(),
+                    QStringLiteral("<inOutVariables><variable formalParameter=\"IO\"><connectionPointIn/></variable>"
+                                   "</inOutVariables>"),
+                    QString())
+                + output,
+            "it holds the element \"variable\" in \"inOutVariables\", which is not read"},
+        {"an item the editor does not take", inputs + plain + output + inVar(5, 40, 200, QString()),
+            "it holds the element \"inVariable\" in \"FBD\", which is not read"},
+        {"a comment inside an item", inVar(1, 40, 40, "a<!-- mine -->") + inVar(2, 40, 90, "b") + plain + output,
+            "it holds a comment in \"expression\", which is not read"},
+        {"an element of another kind", inputs + plain + output + "<jump localId=\"7\"><position x=\"1\" y=\"1\"/></jump>",
+            "it holds the element \"jump\" in \"FBD\", which is not read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadedBody body(c.body);
+        PartlyReadFile notes;
+        body.manager->noteUnread(notes);
+        EXPECT_EQ(notes.reason(), QLatin1String(c.reason));
+        // What a save wrote reads whole.
+        std::unique_ptr<LoadedBody> again = body.reloaded();
+        PartlyReadFile written;
+        again->manager->noteUnread(written);
+        EXPECT_TRUE(written.isWhole()) << written.reason().toStdString();
     }
 }

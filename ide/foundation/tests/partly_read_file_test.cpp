@@ -59,6 +59,8 @@ TEST(PartlyReadFile, WhatASaveWouldNotWriteBackIsFoundAtAnyDepth)
         {"an attribute", "<r><p a=\"1\" b=\"2\"/></r>", "<r><p a=\"1\"/></r>",
          "it holds the attribute \"b\" on \"p\", which is not read"},
         {"text", "<r><p>mine</p></r>", "<r><p/></r>", "it holds text in \"p\", which is not read"},
+        {"a comment", "<r><p><!-- mine --></p></r>", "<r><p/></r>", "it holds a comment in \"p\", which is not read"},
+        {"a comment written too", "<r><!-- mine --><p/></r>", "<r><p/><!-- mine --></r>", ""},
         {"a long name", "<r><xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx/></r>", "<r/>",
          "it holds the element \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" in \"r\", which is not read"},
     };
@@ -75,6 +77,67 @@ TEST(PartlyReadFile, WhatASaveWouldNotWriteBackIsFoundAtAnyDepth)
     notes.unreadValue(QStringLiteral("xDim"), QStringLiteral("big"));
     notes.notRead(QStringLiteral("later"));
     EXPECT_EQ(notes.reason(), QStringLiteral("the value \"big\" of \"xDim\" is not read"));
+}
+
+// Parts the writer works out itself are not compared; elements with a key are matched by
+// it (the n-th holding a key twice with the n-th there), the others in their order.
+TEST(PartlyReadFile, DerivedPartsAndKeyedElements)
+{
+    const PartlyReadFile::WrittenParts parts {{"width"}, {"relPosition"}, "id"};
+    const struct
+    {
+        const char *what;
+        const char *read;
+        const char *written;
+        const char *reason;
+    } cases[] = {
+        {"derived parts", "<r><p id=\"1\" width=\"3\"><relPosition x=\"1\"/></p></r>", "<r><p id=\"1\"/></r>", ""},
+        {"keyed in another order", "<r><p id=\"1\" a=\"x\"/><p id=\"2\"/></r>", "<r><p id=\"2\"/><p id=\"1\" a=\"y\"/></r>", ""},
+        {"keyed, one missing", "<r><p id=\"1\"/><p id=\"2\" a=\"x\"/></r>", "<r><p id=\"2\"/><p id=\"1\" a=\"x\"/></r>",
+         "it holds the attribute \"a\" on \"p\", which is not read"},
+        {"a key held twice", "<r><p id=\"1\"/><p id=\"1\" a=\"x\"/></r>", "<r><p id=\"1\"/><p id=\"1\" a=\"x\"/></r>", ""},
+        {"without a key among keyed", "<r><p id=\"1\"/><p b=\"x\"/></r>", "<r><p id=\"1\"/><p b=\"y\"/></r>", ""},
+        {"a key not written", "<r><p id=\"7\"/></r>", "<r><p id=\"1\"/></r>", "it holds the element \"p\" in \"r\", which is not read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDomDocument read, written;
+        PartlyReadFile notes;
+        notes.compareWritten(parsed(read, c.read), parsed(written, c.written), parts);
+        EXPECT_EQ(notes.reason(), QLatin1String(c.reason));
+    }
+    // A comment beside the root of a document.
+    QDomDocument read, written;
+    ASSERT_TRUE(read.setContent(QByteArray("<!-- mine --><r/>")));
+    ASSERT_TRUE(written.setContent(QByteArray("<r/>")));
+    PartlyReadFile notes;
+    notes.compareWritten(read, written);
+    EXPECT_EQ(notes.reason(), QStringLiteral("it holds a comment beside \"r\", which is not read"));
+}
+
+// A part handed back to the save as it stands is told, with no copy made; one lost too
+// is told as a file read in part.
+TEST(PartlyReadFile, APartKeptAsItStandsIsToldWithoutACopy)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.xml"));
+    writeAll(path, "<page/>");
+    ScriptedPrompts prompts;
+    PartlyReadFile kept;
+    kept.keptAsRead(QStringLiteral("the gauge"));
+    kept.keptAsRead(QStringLiteral("the dial"));
+    EXPECT_TRUE(kept.isWhole());
+    kept.keep(path, &prompts);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".unread")));
+    EXPECT_EQ(prompts.asked, QStringList {QStringLiteral("warning: warning: The file \"page.xml\" holds what the IDE "
+                                                         "does not show (the gauge); a save writes it back as it stands.")});
+    PartlyReadFile both;
+    both.keptAsRead(QStringLiteral("the gauge"));
+    both.notRead(QStringLiteral("it holds odd things"));
+    both.keep(path, &prompts);
+    EXPECT_EQ(both.keptPath(), path + QStringLiteral(".unread"));
+    ASSERT_EQ(prompts.asked.size(), 2);
+    EXPECT_TRUE(prompts.asked.last().contains(QLatin1String("(it holds odd things)")));
 }
 
 TEST(PartlyReadFile, AFileReadInPartIsKeptOnceWhenRead)

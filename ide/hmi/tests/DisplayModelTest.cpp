@@ -91,10 +91,15 @@ TEST_F(HmiTest, LoadGivesIdsInOrderAndSaveWritesTheFrame)
     const QDomElement text = root.firstChildElement().firstChildElement(QStringLiteral("displayItem"));
     EXPECT_EQ(childTags(text), QStringList({"x", "y", "borderPoint", "visibleItem", "isVisibleItemFalg", "font", "text"}));
     EXPECT_EQ(text.firstChildElement("visibleItem").text(), QStringLiteral("True"));
-    EXPECT_EQ(text.nextSiblingElement().firstChildElement("action").text(), QStringLiteral("255"));
-    // Reading the saved file and saving again gives the same bytes.
+    // The item of an unknown kind stays where it stood.
+    EXPECT_EQ(text.nextSiblingElement().attribute("type"), QStringLiteral("NoSuchKind"));
+    EXPECT_EQ(text.nextSiblingElement().nextSiblingElement().firstChildElement("action").text(), QStringLiteral("255"));
+    // Reading the saved file and saving again gives the same bytes; the unknown item is told again.
     std::unique_ptr<DisplayManager> again(DisplayManager::load(dir.path() + "/saved.xml", QString(), *ShellEnv::prompts, nullptr, nullptr, nullptr));
     EXPECT_EQ(again->toXmlBytes(), readAll(dir.path() + "/saved.xml"));
+    ASSERT_EQ(ShellEnv::warnings.size(), 2);
+    EXPECT_TRUE(ShellEnv::warnings.value(1).contains("does not show (the display item of the type \"NoSuchKind\" on the page \"A\")"))
+        << ShellEnv::warnings.value(1).toStdString();
 }
 
 TEST_F(HmiTest, ElementOrderOfEveryKind)
@@ -205,9 +210,6 @@ TEST_F(HmiTest, ADisplayFileWithWhatIsNotReadIsKeptWhenOpened)
         {"page size out of range",
          "<Display><DisplayPage name=\"kept\" isPopPage=\"false\"><xDim>99999999999</xDim></DisplayPage></Display>",
          {"kept"}, "the value \"99999999999\" of \"xDim\" is not read"},
-        {"item of an unknown kind",
-         "<Display>" + page + "<displayItem type=\"DisplayGraphicsGauge\"><x>1</x></displayItem>" + tail + "</Display>",
-         {"kept"}, "it holds the element \"displayItem\" in \"DisplayPage\", which is not read"},
         {"element in an item",
          "<Display>" + page
              + "<displayItem type=\"DisplayGraphicsText\"><x>2</x><y>3</y><blink>1</blink><text>Speed</text>"
@@ -267,6 +269,63 @@ TEST_F(HmiTest, ADisplayFileWithWhatIsNotReadIsKeptWhenOpened)
         EXPECT_TRUE(display()->partlyRead().isWhole()) << display()->partlyRead().reason().toStdString();
         EXPECT_EQ(ShellEnv::warnings.size(), 1);
         EXPECT_FALSE(QFileInfo::exists(folder + "/display.xml.unread.1"));
+        control->closeProject();
+        QDir(folder).removeRecursively();
+    }
+}
+
+// An item of a kind this IDE does not know is not shown, and the user is told which;
+// a save writes it back in its place as it stood, so no copy is needed.
+TEST_F(HmiTest, ADisplayItemOfAnUnknownKindIsWrittenBackInItsPlace)
+{
+    const QByteArray page = "<DisplayPage name=\"kept\" isPopPage=\"false\"><X>0</X><Y>0</Y><xDim>128</xDim><yDim>64</yDim>";
+    const QByteArray text = "<displayItem type=\"DisplayGraphicsText\"><x>2</x><y>3</y><text>Speed</text></displayItem>";
+    const QByteArray gauge =
+        "<displayItem type=\"DisplayGraphicsGauge\" style=\"round\"><x>1</x><needle><colour>red</colour></needle>"
+        "</displayItem>";
+    const struct
+    {
+        const char *name;
+        QByteArray items;
+        QStringList order; // the items' types as saved
+    } cases[] = {
+        {"alone", gauge, {"DisplayGraphicsGauge"}},
+        {"between known ones", text + gauge + text, {"DisplayGraphicsText", "DisplayGraphicsGauge", "DisplayGraphicsText"}},
+        {"first and last", gauge + text + gauge, {"DisplayGraphicsGauge", "DisplayGraphicsText", "DisplayGraphicsGauge"}},
+    };
+    const QString told = QStringLiteral(
+        "warning|The file \"display.xml\" holds what the IDE does not show (the display item of the type "
+        "\"DisplayGraphicsGauge\" on the page \"kept\"); a save writes it back as it stands.");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(newLcdProject(QStringLiteral("Unknown")), nullptr);
+        control->closeProject();
+        writeFile(folder + "/display.xml", "<Display>" + page + c.items + "</DisplayPage></Display>");
+        ShellEnv::warnings.clear();
+        control->openProjectFile(projectPath);
+        ASSERT_NE(display(), nullptr);
+        EXPECT_EQ(ShellEnv::warnings, QStringList {told});
+        EXPECT_FALSE(QFileInfo::exists(folder + "/display.xml.unread"));
+        ASSERT_TRUE(control->getAppManager()->saveProject()) << control->getAppManager()->lastError().toStdString();
+        const QDomElement saved =
+            readXml(folder + "/display.xml").documentElement().firstChildElement(QStringLiteral("DisplayPage"));
+        QStringList order;
+        for (QDomElement e = saved.firstChildElement(QStringLiteral("displayItem")); !e.isNull();
+             e = e.nextSiblingElement(QStringLiteral("displayItem")))
+            order << e.attribute(QStringLiteral("type"));
+        EXPECT_EQ(order, c.order);
+        QDomElement kept = saved.firstChildElement(QStringLiteral("displayItem"));
+        while (!kept.isNull() && kept.attribute(QStringLiteral("type")) != QLatin1String("DisplayGraphicsGauge"))
+            kept = kept.nextSiblingElement(QStringLiteral("displayItem"));
+        EXPECT_EQ(kept.attribute(QStringLiteral("style")), QStringLiteral("round"));
+        EXPECT_EQ(kept.firstChildElement(QStringLiteral("needle")).firstChildElement(QStringLiteral("colour")).text(),
+                  QStringLiteral("red"));
+        // Opened again: told again, still nothing to keep.
+        control->closeProject();
+        control->openProjectFile(projectPath);
+        ASSERT_NE(display(), nullptr);
+        EXPECT_TRUE(display()->partlyRead().isWhole()) << display()->partlyRead().reason().toStdString();
+        EXPECT_EQ(ShellEnv::warnings, (QStringList {told, told}));
         control->closeProject();
         QDir(folder).removeRecursively();
     }

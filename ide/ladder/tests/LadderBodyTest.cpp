@@ -8,6 +8,7 @@
 #include <QUndoStack>
 
 #include "foundation/CompileErrors.h"
+#include "foundation/PartlyReadFile.h"
 #include "LadderTestSupport.h"
 #include "ladder/InputLdPin.h"
 #include "ladder/OutputLdPin.h"
@@ -308,4 +309,46 @@ TEST(LadderNetwork, TrialCopyKeepsTheTopology)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->instructionName(), QStringLiteral("UNDEFINE"));
     EXPECT_EQ(first->rightNode(), copy->findVerticalLine(30));
+}
+
+// What a save would not write back of a body as read is named, the first part found;
+// a body as this program writes it, or with its elements in another order, reads whole.
+TEST(LadderBody, WhatASaveWouldNotWriteBackIsNamed)
+{
+    const QString every = fixture();
+    const struct
+    {
+        const char *what;
+        QString from, to;
+        const char *reason; // empty: read whole
+    } cases[] = {
+        {"as in the file", QString(), QString(), ""},
+        {"an element inside a contact", "<contact instructName=\"-||-\" localId=\"3\" variable_1=\"c0\"/>",
+            "<contact instructName=\"-||-\" localId=\"3\" variable_1=\"c0\"><note>mine</note></contact>",
+            "it holds the element \"note\" in \"contact\", which is not read"},
+        {"an attribute on a call", "<fcBlock localId=\"4\"", "<fcBlock colour=\"red\" localId=\"4\"",
+            "it holds the attribute \"colour\" on \"fcBlock\", which is not read"},
+        {"a comment in a network", "<networkTitle title=\"Function call\">",
+            "<!-- mine --><networkTitle title=\"Function call\">", "it holds a comment in \"network\", which is not read"},
+        {"an element in the body", "<blockTitle title=\"Every kind\">", "<addData/><blockTitle title=\"Every kind\">",
+            "it holds the element \"addData\" in \"LDD\", which is not read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString text = every;
+        if (!c.from.isEmpty()) {
+            ASSERT_TRUE(text.contains(c.from));
+            text.replace(c.from, c.to);
+        }
+        Body body(text);
+        PartlyReadFile notes;
+        body.manager->noteUnread(notes);
+        EXPECT_EQ(notes.reason(), QLatin1String(c.reason));
+    }
+    // What a save wrote reads whole.
+    Body first(every);
+    Body second(first.save());
+    PartlyReadFile notes;
+    second.manager->noteUnread(notes);
+    EXPECT_TRUE(notes.isWhole()) << notes.reason().toStdString();
 }

@@ -258,6 +258,13 @@ TEST_F(WatchTest, AListReadInPartIsKeptWhenRead)
         {"a permission that does not read",
          "<Watch><varItem name=\"n\"><varCanWrite>yes</varCanWrite></varItem></Watch>", 1,
          "the value \"yes\" of \"varCanWrite\" is not read"},
+        {"a comment among the items", "<Watch>" + item + "<!-- pump rows --></Watch>", 1,
+         "it holds a comment in \"Watch\", which is not read"},
+        {"a comment in an item",
+         "<Watch><varItem name=\"n\"><!-- mine --><varName>MAIN.COUNT</varName></varItem></Watch>", 1,
+         "it holds a comment in \"varItem\", which is not read"},
+        {"a comment before the list", "<!-- line 3 -->\n<Watch>" + item + "</Watch>", 1,
+         "it holds a comment beside \"Watch\", which is not read"},
         {"100 000 entries it does not know", many, 1, "it holds the element \"entry\" in \"Watch\", which is not read"},
     };
     const QString path = dir.filePath(QStringLiteral("watch.xml"));

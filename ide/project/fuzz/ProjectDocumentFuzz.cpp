@@ -26,7 +26,7 @@ int projectDocumentFuzz(const uint8_t *data, size_t size)
     if (PlcDocumentFile::parse(bytes, &document, nullptr)) {
         std::unique_ptr<Project> project(Project::load(document, nullptr, &store));
         PartlyReadFile notes;
-        project->noteUnreadVariables(notes);
+        project->noteUnreadParts(notes);
         const QByteArray saved = PlcDocumentFile::serialize(project->document());
         QDomDocument again;
         if (PlcDocumentFile::parse(saved, &again, nullptr))

@@ -6,6 +6,7 @@
 #include "VarAssistantDialog.h"
 #include "VariableAssistant.h"
 #include "variables/ui/VariableDialogForms.h"
+#include "variables/StringLength.h"
 #include "variables/VariableNameEnvironment.h"
 #include "foundation/UserPrompts.h"
 
@@ -109,6 +110,7 @@ CreateVariableDialog::CreateVariableDialog(const QStringList &knownNames, const 
     m_indexValidator = new QIntValidator(0, 65535, this);
     m_ui->lineEdit_dataBlock->setValidator(m_blockValidator);
     m_ui->lineEdit_index->setValidator(m_indexValidator);
+    m_ui->lineEdit_stringLength->setPlaceholderText(QStringLiteral("Length 1 to %1").arg(maxStringLength));
     QStringList typeNames = varTypeIndexNames.values();
     typeNames.sort();
     m_ui->comboBox_dataType->addItems(typeNames);
@@ -145,6 +147,11 @@ void CreateVariableDialog::checkExistingName(const QString &text)
 void CreateVariableDialog::on_comboBox_dataType_currentIndexChanged(int index)
 {
     m_ui->comboBox_locationSize->clear();
+    // Only a STRING takes a length.
+    const bool string = m_ui->comboBox_dataType->itemText(index) == QLatin1String("STRING");
+    m_ui->lineEdit_stringLength->setEnabled(string);
+    if (!string)
+        m_ui->lineEdit_stringLength->clear();
     if (index < 0)
         return;
     QStringList entries {QStringLiteral("AUTO")};
@@ -180,7 +187,18 @@ void CreateVariableDialog::accept()
         m_direction = 2;
     else
         m_direction = 0;
-    m_dataType = m_ui->comboBox_dataType->currentText();
+    QString type = m_ui->comboBox_dataType->currentText();
+    const QString length = m_ui->lineEdit_stringLength->text().trimmed();
+    if (!length.isEmpty()) {
+        const QString withLength = type + QLatin1Char('[') + length + QLatin1Char(']');
+        const QString refusal = stringLengthRefusal(withLength);
+        if (!refusal.isEmpty()) {
+            m_prompts.warning(this, QStringLiteral("warning!"), refusal);
+            return;
+        }
+        type = QStringLiteral("STRING[%1]").arg(declaredStringLength(withLength));
+    }
+    m_dataType = type;
     m_location = m_ui->comboBox_locationSize->currentText();
     m_dataBlock = m_ui->lineEdit_dataBlock->text().toInt();
     m_index = m_ui->lineEdit_index->text().toInt();

@@ -233,6 +233,32 @@ TEST(VariableLists, RowSettersChangeOneFieldAndReport)
     }
 }
 
+// A string's length is 1 to 126 characters: typed in any case and spacing it is kept as
+// STRING[n]; any other length is refused with the reason and the type stays as it was.
+TEST(VariableLists, StringLengthsInTheTypeColumn)
+{
+    const struct
+    {
+        const char *typed, *kept; // kept empty: refused
+    } cases[] = {
+        {"STRING[1]", "STRING[1]"}, {"STRING[10]", "STRING[10]"}, {"string[ 126 ]", "STRING[126]"},
+        {" STRING [5] ", "STRING[5]"}, {"STRING", "STRING"}, {"STRING[0]", ""}, {"STRING[127]", ""},
+        {"STRING[-3]", ""}, {"STRING[]", ""}, {"STRING[ten]", ""}, {"STRING[99999999999]", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ProgramVariableTableManager table;
+        addNamed(table, "s");
+        QString error;
+        const bool taken = table.setType(0, QString::fromLatin1(c.typed), &error);
+        EXPECT_EQ(taken, *c.kept != 0);
+        EXPECT_EQ(table.variableAt(0)->type(), *c.kept ? QString::fromLatin1(c.kept) : QStringLiteral("BOOL"));
+        EXPECT_EQ(error, *c.kept ? QString()
+                                 : QStringLiteral("The type \"%1\" is refused: the length of a STRING is a whole "
+                                                  "number from 1 to 126.").arg(QString::fromLatin1(c.typed).trimmed()));
+    }
+}
+
 TEST(VariableLists, PouSectionsRoundTrip)
 {
     QDomDocument doc;

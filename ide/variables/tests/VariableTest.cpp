@@ -124,6 +124,11 @@ TEST(VariableXml, TypesRoundTrip)
         {"INT", {}, "<type><INT/></type>"},
         {"TON", {}, "<type><derived name=\"TON\"/></type>"},
         {"WSTRING", {}, "<type><derived name=\"WSTRING\"/></type>"},
+        {"STRING", {}, "<type><STRING/></type>"},
+        {"STRING[10]", {}, "<type><string length=\"10\"/></type>"},
+        {"STRING[126]", {{1, 3}},
+            "<type><array><dimension lower=\"1\" upper=\"3\"/><baseType><string length=\"126\"/></baseType>"
+            "</array></type>"},
         {"BOOL", {{0, 9}},
             "<type><array><dimension lower=\"0\" upper=\"9\"/><baseType><BOOL/></baseType></array></type>"},
         {"TON", {{0, 9}, {-2, 2}},
@@ -149,6 +154,24 @@ TEST(VariableXml, TypesRoundTrip)
         EXPECT_EQ(back.type(), c.type);
         EXPECT_EQ(back.arrayInfo(), a);
         EXPECT_EQ(back.storedAddress(), "AUTO");
+    }
+}
+
+// The string type as other tools write it, with its length or without.
+TEST(VariableXml, ReadsTheSchemasStringType)
+{
+    const QList<QPair<QString, QString>> cases = {
+        {"<type><string/></type>", "STRING"},
+        {"<type><string length=\"5\"/></type>", "STRING[5]"},
+        {"<type><array><dimension lower=\"0\" upper=\"1\"/><baseType><string length=\"8\"/></baseType></array>"
+         "</type>",
+            "STRING[8]"},
+    };
+    for (const auto &c : cases) {
+        QDomDocument doc;
+        Variable v;
+        v.readXml(parseElement(doc, "<variable name=\"s\">" + c.first + "</variable>"));
+        EXPECT_EQ(v.type(), c.second) << c.first.toStdString();
     }
 }
 

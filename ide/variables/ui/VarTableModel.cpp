@@ -10,6 +10,7 @@
 
 #include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
+#include "variables/StringLength.h"
 #include "variables/Variable.h"
 #include "variables/VariableNameEnvironment.h"
 #include "VariableUndoCommands.h"
@@ -41,7 +42,7 @@ int VarTableModel::tableKind() const { return m_list ? m_list->tableKind() : 0; 
 bool VarTableModel::isElementaryTypeAt(int row) const
 {
     const Variable *v = m_list ? m_list->variableAt(row) : nullptr;
-    return v && isElementaryTypeName(v->type());
+    return v && isElementaryTypeName(typeWithoutLength(v->type()));
 }
 
 QString VarTableModel::headerText(VarColumn column)
@@ -100,7 +101,7 @@ QVariant VarTableModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole: return cellValue(v, column, role);
     case Qt::BackgroundRole:
-        if (column == InitValueColumn && !isElementaryTypeName(v->type()))
+        if (column == InitValueColumn && !isElementaryTypeName(typeWithoutLength(v->type())))
             return QBrush(QColor(238, 238, 238));
         return QVariant();
     case Qt::ToolTipRole: return column == DescriptionColumn ? QVariant(v->description()) : QVariant();
@@ -214,7 +215,7 @@ QString VarTableModel::variableXmlText(int row) const
 
 bool VarTableModel::isKnownType(const QString &type) const
 {
-    if (isElementaryTypeName(type))
+    if (isElementaryTypeName(type) || declaredStringLength(type))
         return true;
     const VariableNameEnvironment *env = m_list ? m_list->nameEnvironment() : nullptr;
     return env && env->functionBlockNames().contains(type);

@@ -3,7 +3,9 @@
 #include <QHeaderView>
 
 #include "foundation/SharedTables.h"
+#include "foundation/UserPrompts.h"
 #include "foundation/Utils.h"
+#include "variables/StringLength.h"
 #include "variables/VariableNameEnvironment.h"
 
 int VarDataTypeInputAssitantModel::rowCount(const QModelIndex &parent) const
@@ -41,10 +43,12 @@ void VarDataTypeInputAssitantModel::setTypeMap(const TypeCategoryMap &map)
     endResetModel();
 }
 
-VarTypeAssistantDialog::VarTypeAssistantDialog(QWidget *parent, const VariableNameEnvironment *names)
-    : QDialog(parent)
+VarTypeAssistantDialog::VarTypeAssistantDialog(QWidget *parent, const VariableNameEnvironment *names,
+                                               UserPrompts *prompts)
+    : QDialog(parent), m_prompts(prompts)
 {
     m_ui.setupUi(this);
+    m_ui.lineEdit_StringLength->setPlaceholderText(QStringLiteral("1 to %1").arg(maxStringLength));
     if (const VariableNameEnvironment *env = names) {
         for (const QString &name : env->functionBlockNames())
             m_functionBlocks.insert(name, QStringLiteral("Function blocks"));
@@ -65,8 +69,21 @@ VarTypeAssistantDialog::VarTypeAssistantDialog(QWidget *parent, const VariableNa
 void VarTypeAssistantDialog::accept()
 {
     const QModelIndexList rows = m_ui.tableView->selectionModel()->selectedRows();
-    if (!rows.isEmpty())
-        m_selectedType = m_model->index(rows.first().row(), 0).data().toString();
+    QString type = rows.isEmpty() ? QString() : m_model->index(rows.first().row(), 0).data().toString();
+    const QString length = m_ui.lineEdit_StringLength->text().trimmed();
+    if (!length.isEmpty()) {
+        // The dialog stays open on a refusal, so the user mends the length or the choice.
+        const QString withLength = type + QLatin1Char('[') + length + QLatin1Char(']');
+        const QString refusal = type == QLatin1String("STRING")
+            ? stringLengthRefusal(withLength)
+            : QStringLiteral("A length is given to a STRING only: choose STRING or clear the length.");
+        if (!refusal.isEmpty()) {
+            handedPrompts(m_prompts, "VarTypeAssistantDialog").warning(this, QStringLiteral("warning!"), refusal);
+            return;
+        }
+        type = QStringLiteral("STRING[%1]").arg(declaredStringLength(withLength));
+    }
+    m_selectedType = type;
     QDialog::accept();
 }
 

@@ -1,5 +1,6 @@
 // The chooser behind the "..." button of a table's type field: the elementary
-// types and the function blocks of the block store, with category and name filters.
+// types and the function blocks of the block store, with category and name filters;
+// a STRING takes the length given beside them.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -8,6 +9,7 @@
 
 #include "ui_VarTypeAssistantDialog.h"
 
+class UserPrompts;
 class VariableNameEnvironment;
 
 // Type name -> category text, in name order; a name may occur once per category.
@@ -32,8 +34,10 @@ class VarTypeAssistantDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // The function blocks offered are those of the names given.
-    explicit VarTypeAssistantDialog(QWidget *parent = nullptr, const VariableNameEnvironment *names = nullptr);
+    // The function blocks offered are those of the names given; a length refused is told
+    // through the prompts.
+    explicit VarTypeAssistantDialog(QWidget *parent = nullptr, const VariableNameEnvironment *names = nullptr,
+                                    UserPrompts *prompts = nullptr);
     QString selectedType() const { return m_selectedType; }
     Ui::VarTypeAssistantDialog &form() { return m_ui; }
     VarDataTypeInputAssitantModel *model() const { return m_model; }
@@ -55,4 +59,5 @@ private:
     TypeCategoryMap m_shown;
     VarDataTypeInputAssitantModel *m_model = nullptr;
     QString m_selectedType;
+    UserPrompts *m_prompts;
 };

@@ -25,7 +25,7 @@ VarTypeIndexEditor::VarTypeIndexEditor(QComboBox *comboBox, const VariableNameEn
 
 void VarTypeIndexEditor::setComboBoxText()
 {
-    VarTypeAssistantDialog dialog(nullptr, m_names);
+    VarTypeAssistantDialog dialog(nullptr, m_names, &m_prompts);
     if (m_prompts.exec(&dialog) != QDialog::Accepted)
         return;
     if (!dialog.selectedType().isEmpty())

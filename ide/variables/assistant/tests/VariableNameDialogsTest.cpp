@@ -154,3 +154,47 @@ TEST_F(NameDialogsTest, InsertVariableDialogRefusesInvalidReservedAndBlockNames)
     EXPECT_EQ(dialog.address(), QString());
     EXPECT_EQ(dialog.direction(), 0);
 }
+
+// A STRING takes a length from 1 to 126; any other is refused with the reason and the
+// dialog stays open. Only a STRING takes one.
+TEST_F(NameDialogsTest, InsertVariableDialogTakesAStringLength)
+{
+    const QString reason = QStringLiteral(
+        "warning!: The type \"STRING[%1]\" is refused: the length of a STRING is a whole number from 1 to 126.");
+    const struct
+    {
+        const char *length;
+        const char *type; // empty: refused
+    } cases[] = {{"1", "STRING[1]"}, {"126", "STRING[126]"}, {" 10 ", "STRING[10]"}, {"", "STRING"}, {"0", ""},
+        {"127", ""}, {"-3", ""}, {"1e2", ""}, {"ten", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.length);
+        CreateVariableDialog dialog({}, &names, prompts);
+        Ui_CreateVariableDialog *ui = dialog.form();
+        EXPECT_FALSE(ui->lineEdit_stringLength->isEnabled());
+        ui->comboBox_dataType->setCurrentText(QStringLiteral("STRING"));
+        ASSERT_TRUE(ui->lineEdit_stringLength->isEnabled());
+        EXPECT_EQ(items(ui->comboBox_locationSize), QStringList {"AUTO"});
+        dialog.frame()->lineEdit()->setText(QStringLiteral("text"));
+        ui->lineEdit_stringLength->setText(QLatin1String(c.length));
+        errors.clear();
+        dialog.accept();
+        if (*c.type) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(dialog.dataType(), QLatin1String(c.type));
+            EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(dialog.result(), QDialog::Rejected);
+            EXPECT_EQ(errors, QStringList {reason.arg(QString::fromLatin1(c.length).trimmed())});
+        }
+    }
+    // A length typed for a STRING goes with another type chosen after it.
+    CreateVariableDialog dialog({}, &names, prompts);
+    dialog.form()->comboBox_dataType->setCurrentText(QStringLiteral("STRING"));
+    dialog.form()->lineEdit_stringLength->setText(QStringLiteral("5"));
+    dialog.form()->comboBox_dataType->setCurrentText(QStringLiteral("INT"));
+    EXPECT_FALSE(dialog.form()->lineEdit_stringLength->isEnabled());
+    dialog.frame()->lineEdit()->setText(QStringLiteral("n"));
+    dialog.accept();
+    EXPECT_EQ(dialog.dataType(), QStringLiteral("INT"));
+}

@@ -244,6 +244,28 @@ TEST_F(ViewFixture, TypeAssistantButtonFillsTheBox)
     EXPECT_EQ(scope.prompts.asked.size(), 2);
 }
 
+// A STRING with its length chosen in the assistant stands in the box as the table takes it.
+TEST_F(ViewFixture, TypeAssistantGivesAStringItsLength)
+{
+    auto *box = qobject_cast<QComboBox *>(openEditor(view.get(), 0, TypeColumn));
+    ASSERT_NE(box, nullptr);
+    auto *editor = qobject_cast<VarTypeIndexEditor *>(box->lineEdit());
+    ASSERT_NE(editor, nullptr);
+    scope.prompts.onExec = [](QDialog *dialog) {
+        auto *assistant = static_cast<VarTypeAssistantDialog *>(dialog);
+        for (int row = 0; row < assistant->model()->rowCount(); ++row)
+            if (assistant->model()->index(row, 0).data().toString() == QLatin1String("STRING"))
+                assistant->form().tableView->selectRow(row);
+        assistant->form().lineEdit_StringLength->setText(QStringLiteral("10"));
+        assistant->accept();
+        return assistant->result();
+    };
+    editor->assistantButton()->click();
+    EXPECT_EQ(box->currentText(), "STRING[10]");
+    EXPECT_TRUE(scope.warnings.isEmpty());
+    scope.prompts.onExec = nullptr;
+}
+
 TEST_F(ViewFixture, ClassAndAttributeBoxesPickTheExactItem)
 {
     FBVariableTableManager fb;

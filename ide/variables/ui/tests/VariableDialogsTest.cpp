@@ -145,3 +145,39 @@ TEST(VarTypeAssistantDialog, AcceptTakesTheSelectedRow)
     cancelled.reject();
     EXPECT_TRUE(cancelled.selectedType().isEmpty());
 }
+
+// The assistant's STRING takes a length from 1 to 126; any other, or a length given to
+// another type, is refused with the reason and the dialog stays open.
+TEST(VarTypeAssistantDialog, AStringTakesTheLengthGiven)
+{
+    const QString refused =
+        QStringLiteral("The type \"STRING[%1]\" is refused: the length of a STRING is a whole number from 1 to 126.");
+    const struct
+    {
+        const char *row;
+        const char *length;
+        QString type; // empty: refused with warning
+        QString warning;
+    } cases[] = {
+        {"STRING", "10", "STRING[10]", QString()},
+        {"STRING", "126", "STRING[126]", QString()},
+        {"STRING", "", "STRING", QString()},
+        {"STRING", "127", QString(), refused.arg("127")},
+        {"STRING", "0", QString(), refused.arg("0")},
+        {"STRING", "x", QString(), refused.arg("x")},
+        {"INT", "10", QString(), "A length is given to a STRING only: choose STRING or clear the length."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.row) + " " + c.length);
+        UiScope scope;
+        VarTypeAssistantDialog dialog(nullptr, &scope.names, &scope.prompts);
+        const int row = shownNames(dialog).indexOf(QLatin1String(c.row));
+        ASSERT_GE(row, 0);
+        dialog.form().tableView->selectRow(row);
+        dialog.form().lineEdit_StringLength->setText(QLatin1String(c.length));
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), c.type.isEmpty() ? QDialog::Rejected : QDialog::Accepted);
+        EXPECT_EQ(dialog.selectedType(), c.type);
+        EXPECT_EQ(scope.warnings, c.warning.isEmpty() ? QStringList() : QStringList {c.warning});
+    }
+}

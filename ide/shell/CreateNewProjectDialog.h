@@ -1,5 +1,8 @@
 // The new-project wizard: name, folder, controller series and model on the
 // first page; the chosen model and its expansion modules on the second.
+// Its members are the form's slots, one per field, and the scripted steps that
+// take them as a user would; the models and tables are classes of their own.
+// Both pages feed one validation of one set of choices, so it stays whole.
 #pragma once
 
 #include "foundation/DeviceCatalogue.h"

@@ -96,7 +96,7 @@ void LinkControl::init(MainWindow *mainWindow, UserPrompts &prompts, Workbench &
             &LinkControl::handleModbusSettingButtonClick);
     connect(mainWindow->connectAction(), &QAction::triggered, this, &LinkControl::handleModbusConnectButtonClick);
     connect(mainWindow->uploadAction(), &QAction::triggered, this, &LinkControl::handleUploadProject);
-    mainWindow->programmingWindow()->connectRunRequests(m_workbench->getModbusWorker());
+    mainWindow->programmingWindow()->plcRun()->connectRunRequests(m_workbench->getModbusWorker());
 }
 
 void LinkControl::updateConnectionButtonText()
@@ -168,7 +168,7 @@ void LinkControl::handleModbusStateChange(int state)
         error->setStyleSheet(QString());
         error->setText(tr("no error"));
         if (m_mainWindow->programmingWindow())
-            m_mainWindow->programmingWindow()->setPlcRunStatusFlag(false, false);
+            m_mainWindow->programmingWindow()->plcRun()->setPlcRunStatusFlag(false, false);
     } else if (state == ModbusWorker::Connected) {
         if (button)
             button->setButtonColor(Qt::green);
@@ -197,10 +197,10 @@ void LinkControl::refreshPlcRunStatus(bool isErrorCode, const QString &text)
         QLabel *label = m_mainWindow->runStateLabel();
         if (text == QLatin1String("stop")) {
             label->setStyleSheet(QStringLiteral("background-color: red;"));
-            m_mainWindow->programmingWindow()->setPlcRunStatusFlag(false, true);
+            m_mainWindow->programmingWindow()->plcRun()->setPlcRunStatusFlag(false, true);
         } else if (text == QLatin1String("run")) {
             label->setStyleSheet(QStringLiteral("background-color: green;"));
-            m_mainWindow->programmingWindow()->setPlcRunStatusFlag(true, true);
+            m_mainWindow->programmingWindow()->plcRun()->setPlcRunStatusFlag(true, true);
         } else {
             label->setStyleSheet(QStringLiteral("background-color: transparent;"));
         }

@@ -3,6 +3,8 @@
 // labels, the firmware version check, the project upload and the factory
 // reset. The link itself is the online subsystem's ModbusController; this
 // object sends it requests and shows what comes back.
+// One role: most members are the slots the link controller and the window's
+// link actions reach; the transfer window and the archive are classes of their own.
 #pragma once
 
 #include "foundation/UserPrompts.h"

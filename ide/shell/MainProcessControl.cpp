@@ -137,7 +137,7 @@ void MainProcessControl::init(MainWindow *mainWindow, UserPrompts &prompts, Work
     m_settingsMenu = new QMenu(tr("Settings"));
     m_settingsMenu->addAction(tr("Preferences..."), m_preferences, &DisplayPreferences::setLiveDebugValueFormat);
     QMenu *plc = m_settingsMenu->addMenu(tr("PLC"));
-    plc->addAction(mainWindow->programmingWindow()->plcRunAction());
+    plc->addAction(mainWindow->programmingWindow()->plcRun()->plcRunAction());
     plc->addAction(tr("Factory restoration"), m_link, &LinkControl::plcFactoryRestoration);
     m_settingsMenu->addSeparator();
     QAction *help = m_settingsMenu->addMenu(mainWindow->helpMenu());
@@ -172,8 +172,9 @@ void MainProcessControl::reloadLibraries()
     ProgrammingMainWindow *page = m_mainWindow ? m_mainWindow->programmingWindow() : nullptr;
     if (!page)
         return;
-    BlockLibraries::fillCatalogue(m_store, page->getStandardFunctionTable(), page->standardLibraries(),
-                                  page->userLibraryBlocks());
+    const ProgrammingLibraryPane *libraries = page->libraryPane();
+    BlockLibraries::fillCatalogue(m_store, libraries->getStandardFunctionTable(), libraries->standardLibraries(),
+                                  libraries->userLibraryBlocks());
 }
 
 bool MainProcessControl::saveOpenProject()
@@ -458,7 +459,7 @@ QMap<QString, QString> MainProcessControl::getConfigurationMap() const
 bool MainProcessControl::isAutoConnectChecked() const
 {
     ProgrammingMainWindow *page = m_mainWindow ? m_mainWindow->programmingWindow() : nullptr;
-    return page && page->autoConnectAction()->isChecked();
+    return page && page->editActions()->autoConnectAction()->isChecked();
 }
 
 void MainProcessControl::showProgrammingPage()

@@ -1,5 +1,8 @@
 // The top-level window: a tab widget holding the four work pages, the shared
 // toolbar and the status bar.
+// Most members hand out the form's actions, labels and pages to the controllers
+// that own the roads behind them; the window itself holds no road, so it stays
+// one class: split, it would only pass the same pointers on once more.
 #pragma once
 
 #include <QMainWindow>

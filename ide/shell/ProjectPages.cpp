@@ -71,7 +71,7 @@ void ProjectPages::attachProgrammingPage(bool hasLcd)
     if (Project *project = projects ? projects->project() : nullptr)
         project->setUserLibraryWriter([page = QPointer<ProgrammingMainWindow>(m_mainWindow ? m_mainWindow->programmingWindow() : nullptr)](QDomElement pous) {
             if (page)
-                page->writeUserLibraryPous(pous);
+                page->libraryPane()->writeUserLibraryPous(pous);
         });
     if (!m_mainWindow)
         return;

@@ -6,20 +6,24 @@
 
 #include <QAction>
 
-AddElementInfo *ShellEditorHost::armedInsertion() const { return m_page.getAddElementInfo(); }
+AddElementInfo *ShellEditorHost::armedInsertion() const { return m_page.editActions()->getAddElementInfo(); }
 
-void ShellEditorHost::setPinActionsEnabled(int which, bool enabled) { m_page.setPinActionsEnabled(which, enabled); }
+void ShellEditorHost::setPinActionsEnabled(int which, bool enabled)
+{
+    m_page.editActions()->setPinActionsEnabled(which, enabled);
+}
 
-void ShellEditorHost::updateZoomLabel() { m_page.updateZoomLabel(); }
+void ShellEditorHost::updateZoomLabel() { m_page.editActions()->updateZoomLabel(); }
 
-QCursor ShellEditorHost::connectionCursor() const { return m_page.connectionCursor(); }
+QCursor ShellEditorHost::connectionCursor() const { return m_page.editActions()->connectionCursor(); }
 
 QList<QAction *> ShellEditorHost::blockPinActions() const
 {
-    return {m_page.enEnoAction(), m_page.increasePinsAction(), m_page.decreasePinsAction()};
+    const ProgrammingEditActions *actions = m_page.editActions();
+    return {actions->enEnoAction(), actions->increasePinsAction(), actions->decreasePinsAction()};
 }
 
-bool ShellEditorHost::isAutoConnectChecked() const { return m_page.autoConnectAction()->isChecked(); }
+bool ShellEditorHost::isAutoConnectChecked() const { return m_page.editActions()->autoConnectAction()->isChecked(); }
 
 QStringList ShellEditorHost::globalVariableNames() const { return m_control.getGlobalVariables().keys(); }
 

@@ -100,7 +100,8 @@ const Case cases[] = {
     {"add to favourites", [](Keep *) { return new AddToFavoritesDialog(manyNames(60), longName(1), road::window()); }},
     {"manage libraries",
         [](Keep *) {
-            return new ManagerLibraryDialog(road::window()->programmingWindow(), road::assembly()->control()->prompts());
+            return new ManagerLibraryDialog(road::window()->programmingWindow()->libraryPane(),
+                                            road::assembly()->control()->prompts());
         }},
     {"POU description",
         [](Keep *) { return new EditPouDescriptionDialog(longName(0), manyNames(40).join(QLatin1Char('\n'))); }},

@@ -26,7 +26,7 @@ ScriptedPrompts *prompts = nullptr;
 
 TEST(LibraryRestore, ANewWindowRestoresTheRecordedLinksAndDropsVanishedOnes)
 {
-    const QString folder = ProgrammingMainWindow::userLibraryFolder();
+    const QString folder = ProgrammingLibraryPane::userLibraryFolder();
     ASSERT_TRUE(QDir().mkpath(folder));
     QFile file(folder + QStringLiteral("restored.poulib"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -44,9 +44,9 @@ TEST(LibraryRestore, ANewWindowRestoresTheRecordedLinksAndDropsVanishedOnes)
     {
         ApplicationAssembly assembly{QStringLiteral(NOXA_DIST_DIR), prompts};
         ProgrammingMainWindow *w = assembly.window()->programmingWindow();
-        ASSERT_EQ(w->userLibraryCount(), 1);
-        EXPECT_EQ(w->userLibraryName(0), QStringLiteral("Kept"));
-        EXPECT_EQ(w->userLibraryPath(0), folder + QStringLiteral("restored.poulib"));
+        ASSERT_EQ(w->libraryPane()->userLibraryCount(), 1);
+        EXPECT_EQ(w->libraryPane()->userLibraryName(0), QStringLiteral("Kept"));
+        EXPECT_EQ(w->libraryPane()->userLibraryPath(0), folder + QStringLiteral("restored.poulib"));
         EXPECT_TRUE(assembly.control()->getPouInterfaceStore()->contains(QStringLiteral("Restored")));
         auto *tree = w->findChild<LibraryTree *>(QStringLiteral("treeView"));
         ASSERT_NE(tree->topFolder(QStringLiteral("Kept")), nullptr);
@@ -54,7 +54,7 @@ TEST(LibraryRestore, ANewWindowRestoresTheRecordedLinksAndDropsVanishedOnes)
         EXPECT_EQ(settings->getUserImportLibs(),
                   (QList<QPair<QString, QString>> {{QStringLiteral("Kept"), QStringLiteral("/cfg/UserLib/restored.poulib")}}));
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
-        w->removeUserLibrary(0, false);
+        w->libraryPane()->removeUserLibrary(0, false);
         EXPECT_FALSE(assembly.control()->getPouInterfaceStore()->contains(QStringLiteral("Restored")));
     }
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("restored.poulib")));

@@ -136,8 +136,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         Answers::clear();
         // Links a run that was killed left behind.
-        while (programming()->userLibraryCount() > 0)
-            programming()->removeUserLibrary(0, false);
+        while (programming()->libraryPane()->userLibraryCount() > 0)
+            programming()->libraryPane()->removeUserLibrary(0, false);
         QFile library(dir.filePath(QStringLiteral("tally.poulib")));
         ASSERT_TRUE(library.open(QIODevice::WriteOnly));
         library.write(tallyLibrary);
@@ -153,8 +153,8 @@ protected:
     {
         stopAndCloseWithoutSaving();
         // A link the road left: gone with its copy and its record.
-        while (programming()->userLibraryCount() > 0)
-            programming()->removeUserLibrary(0, false);
+        while (programming()->libraryPane()->userLibraryCount() > 0)
+            programming()->libraryPane()->removeUserLibrary(0, false);
         qunsetenv("NOXA_SIM_MODBUS_PORT");
     }
 
@@ -169,11 +169,12 @@ TEST_F(LibraryRoad, ALinkedBlockRunsInTheSimulatorAndGoesWithItsLink)
     ASSERT_TRUE(assembly()->control()->isProjectOpen());
     ASSERT_NO_FATAL_FAILURE(linkThroughTheManager(dir.filePath(QStringLiteral("tally.poulib")), linkName));
     ASSERT_TRUE(answered());
-    ASSERT_EQ(programming()->userLibraryCount(), 1);
-    EXPECT_EQ(programming()->userLibraryName(0), linkName);
+    ASSERT_EQ(programming()->libraryPane()->userLibraryCount(), 1);
+    EXPECT_EQ(programming()->libraryPane()->userLibraryName(0), linkName);
     // The copy in the user library folder is what stays linked.
-    EXPECT_EQ(programming()->userLibraryPath(0), ProgrammingMainWindow::userLibraryFolder() + QStringLiteral("tally.poulib"));
-    EXPECT_TRUE(QFileInfo::exists(programming()->userLibraryPath(0)));
+    EXPECT_EQ(programming()->libraryPane()->userLibraryPath(0),
+              ProgrammingLibraryPane::userLibraryFolder() + QStringLiteral("tally.poulib"));
+    EXPECT_TRUE(QFileInfo::exists(programming()->libraryPane()->userLibraryPath(0)));
     LibTreeStandardItem *folder = libraryPane()->topFolder(linkName);
     ASSERT_TRUE(folder) << "the pane shows no folder of the link";
     ASSERT_EQ(folder->rowCount(), 1);
@@ -222,10 +223,10 @@ TEST_F(LibraryRoad, ALinkedBlockRunsInTheSimulatorAndGoesWithItsLink)
     EXPECT_EQ(later % 7, 0) << later;
 
     // Unlinked: the pane's folder, the catalogue's block and the copy go.
-    const QString copy = programming()->userLibraryPath(0);
+    const QString copy = programming()->libraryPane()->userLibraryPath(0);
     ASSERT_NO_FATAL_FAILURE(unlinkThroughTheManager(linkName));
     ASSERT_TRUE(answered());
-    EXPECT_EQ(programming()->userLibraryCount(), 0);
+    EXPECT_EQ(programming()->libraryPane()->userLibraryCount(), 0);
     EXPECT_EQ(libraryPane()->topFolder(linkName), nullptr);
     EXPECT_FALSE(assembly()->control()->getPouInterfaceStore()->contains(QStringLiteral("Tally")));
     EXPECT_FALSE(QFileInfo::exists(copy));

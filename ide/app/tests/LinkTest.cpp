@@ -152,11 +152,11 @@ TEST_F(ShellTest, StatusLabelsFollowTheController)
     control->link()->refreshPlcRunStatus(false, QStringLiteral("run"));
     EXPECT_EQ(w->runStateLabel()->text(), QStringLiteral("run"));
     EXPECT_EQ(w->runStateLabel()->styleSheet(), QStringLiteral("background-color: green;"));
-    EXPECT_TRUE(w->programmingWindow()->isPlcRunning());
-    EXPECT_EQ(w->programmingWindow()->plcRunAction()->text(), QStringLiteral("PLC stop"));
+    EXPECT_TRUE(w->programmingWindow()->plcRun()->isPlcRunning());
+    EXPECT_EQ(w->programmingWindow()->plcRun()->plcRunAction()->text(), QStringLiteral("PLC stop"));
     control->link()->refreshPlcRunStatus(false, QStringLiteral("stop"));
     EXPECT_EQ(w->runStateLabel()->styleSheet(), QStringLiteral("background-color: red;"));
-    EXPECT_EQ(w->programmingWindow()->plcRunAction()->text(), QStringLiteral("PLC run"));
+    EXPECT_EQ(w->programmingWindow()->plcRun()->plcRunAction()->text(), QStringLiteral("PLC run"));
     control->link()->refreshPlcRunStatus(false, QStringLiteral("not loaded"));
     EXPECT_EQ(w->runStateLabel()->styleSheet(), QStringLiteral("background-color: transparent;"));
     control->link()->refreshPlcRunStatus(true, QStringLiteral("No error"));

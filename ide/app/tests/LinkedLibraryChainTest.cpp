@@ -33,8 +33,8 @@ QDomElement fbdElement(QDomElement parent, const QString &xml)
 TEST_F(ShellTest, ProgramUsingALinkedBlockBuildsForTheSimulator)
 {
     ProgrammingMainWindow *w = ShellEnv::window->programmingWindow();
-    while (w->userLibraryCount() > 0)
-        w->removeUserLibrary(0, false);
+    while (w->libraryPane()->userLibraryCount() > 0)
+        w->libraryPane()->removeUserLibrary(0, false);
     const QString source = dir.path() + QStringLiteral("/valves.poulib");
     writeFile(source,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project><types><pous>"
@@ -43,7 +43,7 @@ TEST_F(ShellTest, ProgramUsingALinkedBlockBuildsForTheSimulator)
               "<outputVars><variable name=\"Q\"><type><BOOL/></type></variable></outputVars></interface>"
               "<body><ST><xhtml:p xmlns:xhtml=\"http://www.w3.org/1999/xhtml\">Q := NOT IN;</xhtml:p></ST></body>"
               "</pou></pous></types></project>");
-    ASSERT_TRUE(w->addUserLibrary(QStringLiteral("Valves"), source));
+    ASSERT_TRUE(w->libraryPane()->addUserLibrary(QStringLiteral("Valves"), source));
 
     const QString path = newProject(QStringLiteral("Valve"), QStringLiteral("NOXA-2DE-16124"));
     ASSERT_TRUE(control->isProjectOpen());
@@ -83,6 +83,6 @@ TEST_F(ShellTest, ProgramUsingALinkedBlockBuildsForTheSimulator)
     EXPECT_TRUE(st.contains("FUNCTION_BLOCK ValveOpen")) << st.constData();
     EXPECT_TRUE(st.contains("Valve(IN := TRUE);")) << st.constData();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/buildx86/plc.dll")));
-    w->removeUserLibrary(0, false);
+    w->libraryPane()->removeUserLibrary(0, false);
     control->closeProject();
 }

@@ -91,7 +91,7 @@ TEST(MainWindow, FileAndSettingsMenusHoldTheirEntriesInOrder)
         const char *text;
     };
     for (const Case &c : {Case{true, true, "PLC stop"}, Case{false, true, "PLC run"}, Case{true, false, "PLC run"}}) {
-        page->setPlcRunStatusFlag(c.run, c.ok);
-        EXPECT_EQ(page->plcRunAction()->text(), QLatin1String(c.text));
+        page->plcRun()->setPlcRunStatusFlag(c.run, c.ok);
+        EXPECT_EQ(page->plcRun()->plcRunAction()->text(), QLatin1String(c.text));
     }
 }

@@ -164,12 +164,13 @@ TEST(ProgrammingPage, DocksToolbarsAndActionsAsTheFormSays)
     auto *redo = w->findChild<QAction *>(QStringLiteral("actionRedo"));
     EXPECT_EQ(undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
     EXPECT_EQ(redo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
-    EXPECT_EQ(w->enEnoAction()->toolTip(), QStringLiteral("EN/ENO"));
-    EXPECT_TRUE(w->autoConnectAction()->isChecked());
+    EXPECT_EQ(w->editActions()->enEnoAction()->toolTip(), QStringLiteral("EN/ENO"));
+    EXPECT_TRUE(w->editActions()->autoConnectAction()->isChecked());
     EXPECT_TRUE(ShellEnv::assembly->control()->isAutoConnectChecked());
-    for (QAction *a : {w->variableAction(), w->constantAction(), w->newBlockAction(), w->commentAction()})
+    for (QAction *a : {w->editActions()->variableAction(), w->editActions()->constantAction(),
+                       w->editActions()->newBlockAction(), w->editActions()->commentAction()})
         EXPECT_TRUE(a->isCheckable());
-    EXPECT_EQ(w->zoomLabel()->text(), QStringLiteral("100%"));
+    EXPECT_EQ(w->editActions()->zoomLabel()->text(), QStringLiteral("100%"));
     // Every dock and toolbar has its entry in "View".
     const QStringList view = actionTexts(w->findChild<QMenu *>(QStringLiteral("menuView"))->actions());
     for (const char *title : {"Libaray Tree", "Output", "Project", "Watch Window", "Properties Window",
@@ -180,53 +181,54 @@ TEST(ProgrammingPage, DocksToolbarsAndActionsAsTheFormSays)
 TEST(ProgrammingPage, RunRequestGoesToTheModbusThreadAndTheAnswerSetsTheAction)
 {
     ProgrammingMainWindow *w = page();
-    w->setPlcRunStatusFlag(false, true);
+    w->plcRun()->setPlcRunStatusFlag(false, true);
     QSignalSpy requests(w, &ProgrammingMainWindow::setPlcRunOrStop);
     ModbusWorker *worker = ShellEnv::workbench().getModbusWorker();
     QThread *reached = nullptr;
     QMetaObject::Connection probe = QObject::connect(w, &ProgrammingMainWindow::setPlcRunOrStop, worker,
                                                      [&](bool) { reached = QThread::currentThread(); });
-    w->plcRunAction()->trigger();
-    w->plcRunAction()->trigger(); // no answer yet: the same request again
+    w->plcRun()->plcRunAction()->trigger();
+    w->plcRun()->plcRunAction()->trigger(); // no answer yet: the same request again
     ASSERT_EQ(requests.count(), 2);
     EXPECT_TRUE(requests.at(0).at(0).toBool());
     EXPECT_TRUE(requests.at(1).at(0).toBool());
     EXPECT_TRUE(QTest::qWaitFor([&] { return reached != nullptr; }, 10000));
     EXPECT_EQ(reached, ShellEnv::resource().getModbusThread());
     QObject::disconnect(probe);
-    EXPECT_EQ(w->plcRunAction()->text(), QStringLiteral("PLC run"));
+    EXPECT_EQ(w->plcRun()->plcRunAction()->text(), QStringLiteral("PLC run"));
 
     emit worker->setPlcRunStatus(true, true);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->plcRunAction()->text(), QStringLiteral("PLC stop"));
-    EXPECT_TRUE(w->isPlcRunning());
-    w->plcRunAction()->trigger();
+    EXPECT_EQ(w->plcRun()->plcRunAction()->text(), QStringLiteral("PLC stop"));
+    EXPECT_TRUE(w->plcRun()->isPlcRunning());
+    w->plcRun()->plcRunAction()->trigger();
     EXPECT_FALSE(requests.last().at(0).toBool());
     emit worker->setPlcRunStatus(false, true);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->plcRunAction()->text(), QStringLiteral("PLC run"));
+    EXPECT_EQ(w->plcRun()->plcRunAction()->text(), QStringLiteral("PLC run"));
 }
 
 TEST(ProgrammingPage, InsertionModesKeepOneActionChecked)
 {
     ProgrammingMainWindow *w = page();
-    AddElementInfo *info = w->getAddElementInfo();
-    w->variableAction()->trigger();
-    w->constantAction()->trigger();
+    AddElementInfo *info = w->editActions()->getAddElementInfo();
+    w->editActions()->variableAction()->trigger();
+    w->editActions()->constantAction()->trigger();
     EXPECT_EQ(info->getElementType(), 2);
-    EXPECT_FALSE(w->variableAction()->isChecked());
-    EXPECT_TRUE(w->constantAction()->isChecked());
-    w->variableAction()->trigger();
-    w->variableAction()->trigger();
+    EXPECT_FALSE(w->editActions()->variableAction()->isChecked());
+    EXPECT_TRUE(w->editActions()->constantAction()->isChecked());
+    w->editActions()->variableAction()->trigger();
+    w->editActions()->variableAction()->trigger();
     EXPECT_EQ(info->getElementType(), 1);
-    EXPECT_TRUE(w->variableAction()->isChecked());
-    w->commentAction()->trigger();
+    EXPECT_TRUE(w->editActions()->variableAction()->isChecked());
+    w->editActions()->commentAction()->trigger();
     EXPECT_EQ(info->getElementType(), 5);
-    EXPECT_TRUE(w->commentAction()->isChecked());
-    w->newBlockAction()->trigger();
+    EXPECT_TRUE(w->editActions()->commentAction()->isChecked());
+    w->editActions()->newBlockAction()->trigger();
     EXPECT_EQ(info->getElementType(), 3);
     info->setElementType(4);
-    for (QAction *a : {w->variableAction(), w->constantAction(), w->newBlockAction(), w->commentAction()})
+    for (QAction *a : {w->editActions()->variableAction(), w->editActions()->constantAction(),
+                       w->editActions()->newBlockAction(), w->editActions()->commentAction()})
         EXPECT_FALSE(a->isChecked());
     info->clear();
     EXPECT_EQ(info->getElementType(), 0);
@@ -266,20 +268,20 @@ TEST_F(ProgrammingEditors, LadderActionsReachTheLadderBodyOnlyAndCfcCommandsTheC
     ProgrammingMainWindow *w = page();
     PouComponent *cfc = newPou(QStringLiteral("CfcMain"), 1);
     ASSERT_NE(cfc, nullptr);
-    EXPECT_EQ(w->zoomLabel()->text(), QStringLiteral("150%"));
+    EXPECT_EQ(w->editActions()->zoomLabel()->text(), QStringLiteral("150%"));
     w->findChild<QAction *>(QStringLiteral("action_insert_contact"))->trigger();
     EXPECT_TRUE(calls.list.isEmpty());
-    w->setPinActionsEnabled(0, true);
-    w->increasePinsAction()->trigger();
-    w->decreasePinsAction()->trigger();
-    w->enEnoAction()->trigger();
+    w->editActions()->setPinActionsEnabled(0, true);
+    w->editActions()->increasePinsAction()->trigger();
+    w->editActions()->decreasePinsAction()->trigger();
+    w->editActions()->enEnoAction()->trigger();
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_EQ(calls.list, QStringList({"increase", "decrease", "enEno", "esc"}));
-    w->setPinActionsEnabled(2, false);
-    EXPECT_TRUE(w->increasePinsAction()->isEnabled());
-    EXPECT_FALSE(w->decreasePinsAction()->isEnabled());
-    w->setPinActionsEnabled(3, true);
-    EXPECT_FALSE(w->decreasePinsAction()->isEnabled());
+    w->editActions()->setPinActionsEnabled(2, false);
+    EXPECT_TRUE(w->editActions()->increasePinsAction()->isEnabled());
+    EXPECT_FALSE(w->editActions()->decreasePinsAction()->isEnabled());
+    w->editActions()->setPinActionsEnabled(3, true);
+    EXPECT_FALSE(w->editActions()->decreasePinsAction()->isEnabled());
 
     calls.list.clear();
     ASSERT_NE(newPou(QStringLiteral("LdBlock"), 2, true), nullptr);
@@ -289,7 +291,7 @@ TEST_F(ProgrammingEditors, LadderActionsReachTheLadderBodyOnlyAndCfcCommandsTheC
                            "action_close_all_network"};
     for (const char *name : names)
         w->findChild<QAction *>(QLatin1String(name))->trigger();
-    w->increasePinsAction()->trigger();
+    w->editActions()->increasePinsAction()->trigger();
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_EQ(calls.list, QStringList({"contact-||-", "contact-|/|-", "coil", "block", "branch", "branchAbove",
                                        "network", "deleteNetwork", "open", "close"}));
@@ -409,7 +411,7 @@ TEST(ProgrammingPage, LibraryItemPropertiesShowTitleRowsAndEscapedText)
     block.returnType = QStringLiteral("REAL");
     QStandardItem item(QStringLiteral("Scale"));
     item.setData(QVariant::fromValue(block), Qt::UserRole + 1);
-    w->showTreeViewItemProperity(&item);
+    w->propertiesPane()->showTreeViewItemProperity(&item);
     EXPECT_EQ(name->text(), QStringLiteral("Scale"));
     EXPECT_EQ(describe->text(),
               QStringLiteral("<b>Describe:</b>&lt;i&gt;x&lt;/i&gt; &amp; y<br><br><b>PouType:</b>function"));
@@ -421,13 +423,13 @@ TEST(ProgrammingPage, LibraryItemPropertiesShowTitleRowsAndEscapedText)
     empty.name = QStringLiteral("Bare");
     QStandardItem renamed(QStringLiteral("Shown"));
     renamed.setData(QVariant::fromValue(empty), Qt::UserRole + 1);
-    w->showTreeViewItemProperity(&renamed);
+    w->propertiesPane()->showTreeViewItemProperity(&renamed);
     EXPECT_EQ(name->text(), QStringLiteral("Shown(Bare)"));
     EXPECT_FALSE(inOut->isVisible());
     EXPECT_FALSE(ret->isVisible());
 
     QStandardItem plain(QStringLiteral("<b>Odd</b>"));
-    w->showTreeViewItemProperity(&plain);
+    w->propertiesPane()->showTreeViewItemProperity(&plain);
     EXPECT_EQ(name->text(), QStringLiteral("<b>Odd</b>()"));
     EXPECT_EQ(name->textFormat(), Qt::PlainText);
     EXPECT_TRUE(describe->text().isEmpty());
@@ -436,10 +438,10 @@ TEST(ProgrammingPage, LibraryItemPropertiesShowTitleRowsAndEscapedText)
     unknown.name = QStringLiteral("NOT_A_FUNCTION");
     QStandardItem standard(QStringLiteral("NOT_A_FUNCTION"));
     standard.setData(QVariant::fromValue(unknown), Qt::UserRole + 1);
-    w->showTreeViewItemProperity(&standard);
+    w->propertiesPane()->showTreeViewItemProperity(&standard);
     EXPECT_EQ(name->text(), QStringLiteral("NOT_A_FUNCTION()"));
 
-    w->showTreeFolderProperty(QStringLiteral("Timers"), QStringLiteral("a < b"));
+    w->propertiesPane()->showTreeFolderProperty(QStringLiteral("Timers"), QStringLiteral("a < b"));
     EXPECT_EQ(name->text(), QStringLiteral("Timers"));
     EXPECT_EQ(describe->text(), QStringLiteral("a &lt; b"));
 }
@@ -487,15 +489,15 @@ void writeLibrary(const QString &path, const QStringList &pous)
 TEST_F(ShellTest, LinkedLibraryIsShownRegisteredRestoredCopiedAndUnlinked)
 {
     ProgrammingMainWindow *w = page();
-    while (w->userLibraryCount() > 0)
-        w->removeUserLibrary(0, false);
+    while (w->libraryPane()->userLibraryCount() > 0)
+        w->libraryPane()->removeUserLibrary(0, false);
     const QString source = dir.path() + QStringLiteral("/valves.poulib");
     writeLibrary(source, {QStringLiteral("ValveOpen:functionBlock")});
-    ASSERT_TRUE(w->addUserLibrary(QStringLiteral("Valves"), source));
-    const QString stored = ProgrammingMainWindow::userLibraryFolder() + QStringLiteral("valves.poulib");
+    ASSERT_TRUE(w->libraryPane()->addUserLibrary(QStringLiteral("Valves"), source));
+    const QString stored = ProgrammingLibraryPane::userLibraryFolder() + QStringLiteral("valves.poulib");
     EXPECT_TRUE(QFileInfo::exists(stored));
-    EXPECT_EQ(w->userLibraryPath(0), stored);
-    EXPECT_EQ(w->userLibraryName(0), QStringLiteral("Valves"));
+    EXPECT_EQ(w->libraryPane()->userLibraryPath(0), stored);
+    EXPECT_EQ(w->libraryPane()->userLibraryName(0), QStringLiteral("Valves"));
     EXPECT_TRUE(control->getPouInterfaceStore()->contains(QStringLiteral("ValveOpen")));
     auto *tree = w->findChild<LibraryTree *>(QStringLiteral("treeView"));
     ASSERT_NE(tree->topFolder(QStringLiteral("Valves")), nullptr);
@@ -505,30 +507,32 @@ TEST_F(ShellTest, LinkedLibraryIsShownRegisteredRestoredCopiedAndUnlinked)
 
     // The same file again: the duplicate warning, and the stored copy stays.
     ShellEnv::warnings.clear();
-    EXPECT_FALSE(w->addUserLibrary(QStringLiteral("Valves2"), source));
+    EXPECT_FALSE(w->libraryPane()->addUserLibrary(QStringLiteral("Valves2"), source));
     EXPECT_EQ(ShellEnv::warnings,
               QStringList({"Warning|The format of the imported Pou library is incorrect or Pou is duplicated."}));
-    EXPECT_EQ(w->userLibraryCount(), 1);
+    EXPECT_EQ(w->libraryPane()->userLibraryCount(), 1);
     EXPECT_TRUE(QFileInfo::exists(stored));
     // A program inside: refused even behind an unknown block.
     const QString programs = dir.path() + QStringLiteral("/programs.poulib");
     writeLibrary(programs, {QStringLiteral("NewBlock:functionBlock"), QStringLiteral("Main2:program")});
     ShellEnv::warnings.clear();
-    EXPECT_FALSE(w->addUserLibrary(QStringLiteral("Programs"), programs));
+    EXPECT_FALSE(w->libraryPane()->addUserLibrary(QStringLiteral("Programs"), programs));
     EXPECT_EQ(ShellEnv::warnings,
               QStringList({"Warning|Imported libraries must not contain POU types of 'program'."}));
-    EXPECT_FALSE(QFileInfo::exists(ProgrammingMainWindow::userLibraryFolder() + QStringLiteral("programs.poulib")));
+    EXPECT_FALSE(QFileInfo::exists(ProgrammingLibraryPane::userLibraryFolder() + QStringLiteral("programs.poulib")));
     // Another library under the same file name gets a free name instead of replacing the first.
     const QString otherDir = dir.path() + QStringLiteral("/other");
     QDir().mkpath(otherDir);
     writeLibrary(otherDir + QStringLiteral("/valves.poulib"), {QStringLiteral("ValveClose:function")});
-    ASSERT_TRUE(w->addUserLibrary(QStringLiteral("MoreValves"), otherDir + QStringLiteral("/valves.poulib")));
-    EXPECT_EQ(w->userLibraryPath(1), ProgrammingMainWindow::userLibraryFolder() + QStringLiteral("valves_1.poulib"));
+    ASSERT_TRUE(w->libraryPane()->addUserLibrary(QStringLiteral("MoreValves"),
+                                                 otherDir + QStringLiteral("/valves.poulib")));
+    EXPECT_EQ(w->libraryPane()->userLibraryPath(1),
+              ProgrammingLibraryPane::userLibraryFolder() + QStringLiteral("valves_1.poulib"));
     EXPECT_TRUE(QFileInfo::exists(stored));
 
     // Refresh rebuilds from the settings.
     w->findChild<QAbstractButton *>(QStringLiteral("pushButton_refersh"))->click();
-    EXPECT_EQ(w->userLibraryCount(), 2);
+    EXPECT_EQ(w->libraryPane()->userLibraryCount(), 2);
     EXPECT_TRUE(control->getPouInterfaceStore()->contains(QStringLiteral("ValveClose")));
 
     // Saved twice: each block once, marked, behind the project's own POUs.
@@ -554,13 +558,13 @@ TEST_F(ShellTest, LinkedLibraryIsShownRegisteredRestoredCopiedAndUnlinked)
     EXPECT_TRUE(readAll(QFileInfo(path).absolutePath() + QStringLiteral("/plc.xml")).contains("ValveClose"));
 
     // Unlinking deletes the stored copy and the settings pair.
-    const int more = w->userLibraryName(0) == QLatin1String("MoreValves") ? 0 : 1;
-    const QString second = w->userLibraryPath(more);
-    w->removeUserLibrary(more, false);
+    const int more = w->libraryPane()->userLibraryName(0) == QLatin1String("MoreValves") ? 0 : 1;
+    const QString second = w->libraryPane()->userLibraryPath(more);
+    w->libraryPane()->removeUserLibrary(more, false);
     EXPECT_FALSE(QFileInfo::exists(second));
     EXPECT_FALSE(control->getPouInterfaceStore()->contains(QStringLiteral("ValveClose")));
-    w->on_pushButton_refersh_clicked(); // the vanished first file drops out of the settings
-    EXPECT_EQ(w->userLibraryCount(), 0);
+    w->libraryPane()->refresh(); // the vanished first file drops out of the settings
+    EXPECT_EQ(w->libraryPane()->userLibraryCount(), 0);
     EXPECT_TRUE(AppSettings::instance()->getUserImportLibs().isEmpty());
     control->closeProject();
 }
@@ -568,46 +572,47 @@ TEST_F(ShellTest, LinkedLibraryIsShownRegisteredRestoredCopiedAndUnlinked)
 TEST_F(ShellTest, LinkCopiesKeepTheFilesOfOtherLinksAndNamesWithSlashesAreRefused)
 {
     ProgrammingMainWindow *w = page();
-    while (w->userLibraryCount() > 0)
-        w->removeUserLibrary(0, false);
-    const QString folder = ProgrammingMainWindow::userLibraryFolder();
+    while (w->libraryPane()->userLibraryCount() > 0)
+        w->libraryPane()->removeUserLibrary(0, false);
+    const QString folder = ProgrammingLibraryPane::userLibraryFolder();
     const QString first = dir.path() + QStringLiteral("/pumps.poulib");
     writeLibrary(first, {QStringLiteral("PumpOn:functionBlock")});
     ShellEnv::warnings.clear();
-    EXPECT_FALSE(w->addUserLibrary(QStringLiteral("a/b"), first));
-    EXPECT_FALSE(w->addUserLibrary(QStringLiteral("a\\b"), first));
+    EXPECT_FALSE(w->libraryPane()->addUserLibrary(QStringLiteral("a/b"), first));
+    EXPECT_FALSE(w->libraryPane()->addUserLibrary(QStringLiteral("a\\b"), first));
     EXPECT_EQ(ShellEnv::warnings, QStringList({QStringLiteral("warning|Name cannot contain '/' or '\\'!"),
                                               QStringLiteral("warning|Name cannot contain '/' or '\\'!")}));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("pumps.poulib")));
-    ASSERT_TRUE(w->addUserLibrary(QStringLiteral("Pumps"), first));
+    ASSERT_TRUE(w->libraryPane()->addUserLibrary(QStringLiteral("Pumps"), first));
     const QString stored = folder + QStringLiteral("pumps.poulib");
     // Only recorded for the next start (as when its load failed): its file is still taken.
-    w->removeUserLibrary(0, true);
-    ASSERT_EQ(w->userLibraryCount(), 0);
+    w->libraryPane()->removeUserLibrary(0, true);
+    ASSERT_EQ(w->libraryPane()->userLibraryCount(), 0);
     const QString otherDir = dir.path() + QStringLiteral("/other");
     QDir().mkpath(otherDir);
     writeLibrary(otherDir + QStringLiteral("/pumps.poulib"), {QStringLiteral("PumpOff:functionBlock")});
-    ASSERT_TRUE(w->addUserLibrary(QStringLiteral("MorePumps"), otherDir + QStringLiteral("/pumps.poulib")));
-    EXPECT_EQ(w->userLibraryPath(0), folder + QStringLiteral("pumps_1.poulib"));
+    ASSERT_TRUE(w->libraryPane()->addUserLibrary(QStringLiteral("MorePumps"),
+                                                 otherDir + QStringLiteral("/pumps.poulib")));
+    EXPECT_EQ(w->libraryPane()->userLibraryPath(0), folder + QStringLiteral("pumps_1.poulib"));
     EXPECT_TRUE(readAll(stored).contains("PumpOn"));
 
     // Two records naming one file: unlinking one leaves the file to the other.
     AppSettings::instance()->addUserImportLib(QStringLiteral("PumpsAgain"), QStringLiteral("/cfg/UserLib/pumps.poulib"));
     ShellEnv::warnings.clear();
-    w->on_pushButton_refersh_clicked();
+    w->libraryPane()->refresh();
     // The second record's blocks are the first's again.
     EXPECT_EQ(ShellEnv::warnings, QStringList("Warning|The format of the imported Pou library is incorrect or Pou is duplicated."));
     int pumps = -1;
-    for (int i = 0; i < w->userLibraryCount(); ++i)
-        if (w->userLibraryName(i) == QLatin1String("Pumps"))
+    for (int i = 0; i < w->libraryPane()->userLibraryCount(); ++i)
+        if (w->libraryPane()->userLibraryName(i) == QLatin1String("Pumps"))
             pumps = i;
     ASSERT_GE(pumps, 0);
-    w->removeUserLibrary(pumps, false);
+    w->libraryPane()->removeUserLibrary(pumps, false);
     EXPECT_TRUE(QFileInfo::exists(stored));
     AppSettings::instance()->removeUserImportLib(QStringLiteral("PumpsAgain"),
                                                  QStringLiteral("/cfg/UserLib/pumps.poulib"));
-    while (w->userLibraryCount() > 0)
-        w->removeUserLibrary(0, false);
+    while (w->libraryPane()->userLibraryCount() > 0)
+        w->libraryPane()->removeUserLibrary(0, false);
     QFile::remove(stored);
     EXPECT_TRUE(AppSettings::instance()->getUserImportLibs().isEmpty());
 }
@@ -615,11 +620,11 @@ TEST_F(ShellTest, LinkCopiesKeepTheFilesOfOtherLinksAndNamesWithSlashesAreRefuse
 TEST_F(ShellTest, LibraryManagerButtonShowsTheWindowsLinks)
 {
     ProgrammingMainWindow *w = page();
-    while (w->userLibraryCount() > 0)
-        w->removeUserLibrary(0, false);
+    while (w->libraryPane()->userLibraryCount() > 0)
+        w->libraryPane()->removeUserLibrary(0, false);
     const QString source = dir.path() + QStringLiteral("/motors.poulib");
     writeLibrary(source, {QStringLiteral("MotorRun:functionBlock")});
-    ASSERT_TRUE(w->addUserLibrary(QStringLiteral("Motors"), source));
+    ASSERT_TRUE(w->libraryPane()->addUserLibrary(QStringLiteral("Motors"), source));
     QStringList shown;
     QString title;
     ShellEnv::prompts->onExec = [&](QDialog *shownDialog) {
@@ -639,6 +644,6 @@ TEST_F(ShellTest, LibraryManagerButtonShowsTheWindowsLinks)
     w->findChild<QAbstractButton *>(QStringLiteral("pushButton_manager"))->click();
     ShellEnv::prompts->onExec = nullptr;
     EXPECT_EQ(title, QStringLiteral("Manager Library"));
-    EXPECT_EQ(shown, QStringList{"Motors|" + ProgrammingMainWindow::userLibraryFolder() + "motors.poulib"});
-    w->removeUserLibrary(0, false);
+    EXPECT_EQ(shown, QStringList{"Motors|" + ProgrammingLibraryPane::userLibraryFolder() + "motors.poulib"});
+    w->libraryPane()->removeUserLibrary(0, false);
 }

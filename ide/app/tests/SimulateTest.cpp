@@ -194,7 +194,7 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
     // PLC run from the programming window: the stopped program runs, its counter
     // rises, a written 0 lowers a later read, a text that is no INT sends nothing,
     // and the action stops it again.
-    QAction *run = w->programmingWindow()->plcRunAction();
+    QAction *run = w->programmingWindow()->plcRun()->plcRunAction();
     ASSERT_TRUE(run->isEnabled());
     run->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->runStateLabel()->text() == QLatin1String("run"); }, 5000))

@@ -38,27 +38,27 @@ void writeLibrary(const QString &path, const QString &prefix, int pous)
 // Target: below 500 ms per window.
 void BM_WindowWith20LinkedLibrariesOf100Pous(benchmark::State &state)
 {
-    QDir().mkpath(ProgrammingMainWindow::userLibraryFolder());
+    QDir().mkpath(ProgrammingLibraryPane::userLibraryFolder());
     AppSettings *settings = AppSettings::instance();
     for (int l = 0; l < 20; ++l) {
         const QString file = QStringLiteral("bench%1.poulib").arg(l);
-        writeLibrary(ProgrammingMainWindow::userLibraryFolder() + file, QStringLiteral("Bench%1_").arg(l), 100);
+        writeLibrary(ProgrammingLibraryPane::userLibraryFolder() + file, QStringLiteral("Bench%1_").arg(l), 100);
         settings->addUserImportLib(QStringLiteral("Bench%1").arg(l), QStringLiteral("/cfg/UserLib/") + file);
     }
     for (auto _ : state) {
         auto *w = new ProgrammingMainWindow(benchPrompts(), benchWorkbench());
         state.PauseTiming();
-        if (w->userLibraryCount() != 20)
+        if (w->libraryPane()->userLibraryCount() != 20)
             state.SkipWithError("the libraries were not restored");
-        while (w->userLibraryCount() > 0)
-            w->removeUserLibrary(0, true); // the blocks leave the catalogue, files and settings stay
+        while (w->libraryPane()->userLibraryCount() > 0)
+            w->libraryPane()->removeUserLibrary(0, true); // the blocks leave the catalogue, files and settings stay
         delete w;
         state.ResumeTiming();
     }
     for (int l = 0; l < 20; ++l) {
         const QString file = QStringLiteral("bench%1.poulib").arg(l);
         settings->removeUserImportLib(QStringLiteral("Bench%1").arg(l), QStringLiteral("/cfg/UserLib/") + file);
-        QFile::remove(ProgrammingMainWindow::userLibraryFolder() + file);
+        QFile::remove(ProgrammingLibraryPane::userLibraryFolder() + file);
     }
 }
 BENCHMARK(BM_WindowWith20LinkedLibrariesOf100Pous)->Unit(benchmark::kMillisecond);

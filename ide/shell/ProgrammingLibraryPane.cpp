@@ -1,9 +1,10 @@
-// The block libraries of the programming page: standard functions, standard
-// libraries and the linked user libraries with their copies in the project.
-#include "ProgrammingMainWindow.h"
+#include "ProgrammingLibraryPane.h"
+
 #include "foundation/FileWrite.h"
 
 #include "foundation/AppSettings.h"
+#include "tree/library/LibraryFavoriteTree.h"
+#include "tree/library/ManagerLibraryDialog.h"
 #include "tree/library/LibraryTree.h"
 #include "project/PouInterfaceStore.h"
 #include "project/PouLibraryReader.h"
@@ -14,22 +15,55 @@
 #include "foundation/Utils.h"
 #include "ui_ProgrammingMainWindow.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QScrollArea>
 
-QString ProgrammingMainWindow::userLibraryBase() { return appDataDir(); }
+ProgrammingLibraryPane::ProgrammingLibraryPane(Ui::ProgrammingMainWindow &form, UserPrompts &prompts,
+                                               Workbench &workbench, QObject *parent)
+    : QObject(parent), ui(form), m_prompts(prompts), m_workbench(workbench)
+{
+    // The library pane asks and warns through the page's prompts.
+    ui.treeView->setPrompts(&m_prompts);
+    ui.treeView_Favorites->setPrompts(&m_prompts);
+    m_standardFunctions = BlockLibraries::loadStandardFunctions(m_workbench.resource().programDir());
+    loadStandardLibraries();
 
-QString ProgrammingMainWindow::userLibraryFolder() { return userLibraryBase() + QStringLiteral("/cfg/UserLib/"); }
+    ui.treeView->loadLibraryTree(m_workbench.resource().programDir()
+                                 + QStringLiteral("/cfg/customLibTree/customLibTree.xml"));
+    ui.treeView_Favorites->loadFavorites();
+    ui.treeView_Favorites->followLibrary(ui.treeView->libraryModel());
+    connect(ui.treeView, &LibraryTree::loadFavoritesTree, ui.treeView_Favorites, &LibraryFavoriteTree::loadOpen);
+    connect(ui.treeView, &LibraryTree::addToFavorites, ui.treeView_Favorites,
+            &LibraryFavoriteTree::loadAddFavoriteItem);
+    ui.scrollArea_2->hide();
+    ui.treeView->loadStandardFunctions(m_standardFunctions);
+    // Only what the tree file places is offered, here and in the block catalogue.
+    for (BlockLibrary &library : m_standardLibraries)
+        ui.treeView->addBlockItems(library.second);
+    ui.treeView_Favorites->saveFavorites();
 
-void ProgrammingMainWindow::loadStandardLibraries()
+    connect(ui.pushButton_manager, &QPushButton::clicked, this, &ProgrammingLibraryPane::openManager);
+    connect(ui.pushButton_refersh, &QPushButton::clicked, this, &ProgrammingLibraryPane::refresh);
+    connect(ui.checkBox, &QCheckBox::stateChanged, this, &ProgrammingLibraryPane::showFavorites);
+    connect(ui.pushButton, &QPushButton::clicked, this, &ProgrammingLibraryPane::newFavoritesFolder);
+}
+
+QString ProgrammingLibraryPane::userLibraryBase() { return appDataDir(); }
+
+QString ProgrammingLibraryPane::userLibraryFolder() { return userLibraryBase() + QStringLiteral("/cfg/UserLib/"); }
+
+void ProgrammingLibraryPane::loadStandardLibraries()
 {
     // The program folder is never written: a missing folder holds no library.
     m_standardLibraries = BlockLibraries::loadStandardLibraries(m_workbench.resource().programDir());
 }
 
-QList<BlockLibrary> ProgrammingMainWindow::userLibraryBlocks() const
+QList<BlockLibrary> ProgrammingLibraryPane::userLibraryBlocks() const
 {
     QList<BlockLibrary> libraries;
     for (int i = 0; i < m_userLibraries.size(); ++i)
@@ -37,13 +71,13 @@ QList<BlockLibrary> ProgrammingMainWindow::userLibraryBlocks() const
     return libraries;
 }
 
-void ProgrammingMainWindow::setBlockStore(PouInterfaceStore *store)
+void ProgrammingLibraryPane::setBlockStore(PouInterfaceStore *store)
 {
     m_blockStore = store;
     registerUserLibraryBlocks();
 }
 
-void ProgrammingMainWindow::registerUserLibraryBlocks()
+void ProgrammingLibraryPane::registerUserLibraryBlocks()
 {
     PouInterfaceStore *store = m_blockStore;
     if (!store)
@@ -52,17 +86,17 @@ void ProgrammingMainWindow::registerUserLibraryBlocks()
         store->addLibraryBlocks(blocks, true);
 }
 
-QString ProgrammingMainWindow::userLibraryName(int index) const
+QString ProgrammingLibraryPane::userLibraryName(int index) const
 {
     return index >= 0 && index < m_userLibraries.size() ? m_userLibraries.at(index).name : QString();
 }
 
-QString ProgrammingMainWindow::userLibraryPath(int index) const
+QString ProgrammingLibraryPane::userLibraryPath(int index) const
 {
     return index >= 0 && index < m_userLibraries.size() ? m_userLibraries.at(index).path : QString();
 }
 
-bool ProgrammingMainWindow::loadUserLibrary(const QString &name, const QString &path, bool ask,
+bool ProgrammingLibraryPane::loadUserLibrary(const QString &name, const QString &path, bool ask,
                                             const QString &recordedPath)
 {
     const QList<FuncBlockPara> blocks = PouLibraryReader::readPouLibrary(path);
@@ -90,7 +124,7 @@ bool ProgrammingMainWindow::loadUserLibrary(const QString &name, const QString &
             return false;
         }
     }
-    if (!ui->treeView->addImportedLibrary(name, blocks, ask))
+    if (!ui.treeView->addImportedLibrary(name, blocks, ask))
         return false;
     if (store)
         store->addLibraryBlocks(blocks, true);
@@ -123,7 +157,7 @@ bool isLinkName(const QString &name)
 }
 } // namespace
 
-QStringList ProgrammingMainWindow::linkedFiles(int exceptIndex) const
+QStringList ProgrammingLibraryPane::linkedFiles(int exceptIndex) const
 {
     QStringList files;
     for (int i = 0; i < m_userLibraries.size(); ++i)
@@ -139,7 +173,7 @@ QStringList ProgrammingMainWindow::linkedFiles(int exceptIndex) const
     return files;
 }
 
-bool ProgrammingMainWindow::addUserLibrary(const QString &name, const QString &sourcePath)
+bool ProgrammingLibraryPane::addUserLibrary(const QString &name, const QString &sourcePath)
 {
     // The name is a key of the settings file, where these separate groups.
     if (!isLinkName(name)) {
@@ -175,7 +209,7 @@ bool ProgrammingMainWindow::addUserLibrary(const QString &name, const QString &s
     return true;
 }
 
-void ProgrammingMainWindow::removeUserLibrary(int index, bool refreshOnly)
+void ProgrammingLibraryPane::removeUserLibrary(int index, bool refreshOnly)
 {
     if (index < 0 || index >= m_userLibraries.size())
         return;
@@ -194,14 +228,14 @@ void ProgrammingMainWindow::removeUserLibrary(int index, bool refreshOnly)
             && !linkedFiles(index).contains(QDir::cleanPath(library.path)))
             QFile::remove(library.path);
     }
-    ui->treeView->removeLibraryItems(library.name, blockNames);
+    ui.treeView->removeLibraryItems(library.name, blockNames);
     m_userLibraries.removeAt(index);
     if (PouInterfaceStore *store = m_blockStore)
         store->removeLibraryBlocks(blocks);
     m_userLibraryBlocks.removeAt(index);
 }
 
-void ProgrammingMainWindow::loadUserLibraries()
+void ProgrammingLibraryPane::loadUserLibraries()
 {
     AppSettings *settings = AppSettings::instance();
     for (const QPair<QString, QString> &link : settings->getUserImportLibs()) {
@@ -215,14 +249,14 @@ void ProgrammingMainWindow::loadUserLibraries()
     }
 }
 
-void ProgrammingMainWindow::on_pushButton_refersh_clicked()
+void ProgrammingLibraryPane::refresh()
 {
     for (int i = m_userLibraries.size() - 1; i >= 0; --i)
         removeUserLibrary(i, true);
     loadUserLibraries();
 }
 
-void ProgrammingMainWindow::writeUserLibraryPous(QDomElement pous)
+void ProgrammingLibraryPane::writeUserLibraryPous(QDomElement pous)
 {
     QStringList paths;
     for (const UserLibrary &library : m_userLibraries)
@@ -230,4 +264,31 @@ void ProgrammingMainWindow::writeUserLibraryPous(QDomElement pous)
     for (const QString &path : ::writeUserLibraryPous(pous, paths))
         m_prompts.warning(nullptr, QStringLiteral("warning!"),
                           tr("The library file could not be read, its POUs are not in the project: ") + path);
+}
+
+void ProgrammingLibraryPane::showFavorites(int state)
+{
+    if (state == Qt::Unchecked) {
+        ui.treeView->show();
+        ui.scrollArea_2->hide();
+        ui.pushButton_manager->setEnabled(true);
+        ui.pushButton_refersh->setEnabled(true);
+        ui.checkBox->setToolTip(tr("Open favorites"));
+    } else if (state == Qt::Checked) {
+        ui.treeView->hide();
+        ui.scrollArea_2->show();
+        ui.pushButton_manager->setEnabled(false);
+        ui.pushButton_refersh->setEnabled(false);
+        ui.checkBox->setToolTip(tr("Close favorites"));
+        ui.treeView_Favorites->expandAll();
+    }
+}
+
+void ProgrammingLibraryPane::newFavoritesFolder() { ui.treeView_Favorites->newFolder(); }
+
+void ProgrammingLibraryPane::openManager()
+{
+    ManagerLibraryDialog dialog(this, m_prompts);
+    dialog.setWindowTitle(tr("Manager Library"));
+    m_prompts.exec(&dialog);
 }

@@ -186,8 +186,9 @@ void Project::noteUnreadParts(PartlyReadFile &notes) const
             continue;
         const QString name = pou.attribute(QStringLiteral("name"));
         // One the IDE cannot open (a body it does not know, a misspelt one) is kept as it
-        // stands, but the project would go on without it.
-        if (!read.contains(pou))
+        // stands, but the project would go on without it; one refused for its name is told so
+        // on its own.
+        if (!read.contains(pou) && pouNameRefusal(name).isEmpty())
             notes.notRead(QStringLiteral("the POU \"%1\" has no body the IDE reads, and it is not opened")
                               .arg(quotedForMessage(name)));
         QString comment;

@@ -23,6 +23,7 @@ struct ChildRun
     bool ok = false; // started, and exited with status 0
     double wall = 0, cpu = 0; // seconds; processor time is user and system
     double peakMegabytes = 0;
+    int status = -1; // as wait4 gave it: how a child that did not end well ended
 };
 
 namespace detail {
@@ -66,6 +67,7 @@ inline ChildRun spawnAndWait(
     run.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.peakMegabytes = double(usage.ru_maxrss) / 1024.0;
+    run.status = status;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }

@@ -2,7 +2,8 @@
 // beside its floor: xmllint reading the same file and validating it against
 // the same schema (--noout --schema), in the same run, seven rounds a row.
 // Wall time of the child process; its processor time (user and system) is
-// the counter "cpu_s", its peak memory "peak_MB". The converter's rounds also
+// the counter "cpu_s", its peak memory "peak_MB" (the program's own, through
+// peakrun: this process's peak is not in it). The converter's rounds also
 // run xmllint: "floor_s" and "floor_peak_MB" are its figures, "x_floor" the
 // converter's time over it, the median of the rounds' ratios.
 // BM_PouconvSameAllocator runs both with the same allocator settings, huge
@@ -92,12 +93,12 @@ std::vector<std::string> Environment(const std::string &tunables)
     return env;
 }
 
-// Runs the program with its output thrown away; wall time and peak memory.
-// `tunables` sets the allocator's settings of the child.
+// Runs the program with its output thrown away; wall time, processor time and
+// the program's own peak memory. `tunables` sets the allocator's settings of the child.
 ChildRun Run(const std::vector<std::string> &command, const std::string &tunables = "")
 {
     const std::vector<std::string> env = Environment(tunables);
-    return noxatest::runChild(command, &env);
+    return noxatest::runChildOwnPeak(NOXA_PEAKRUN, command, &env);
 }
 
 // The rounds of one row. A run now and then takes twice its time on a busy

@@ -280,10 +280,18 @@ void BM_GccOnShapes(benchmark::State &state)
     std::ofstream(dir / "Res0.c") << out.source;
     std::ofstream(dir / "POUS.h") << out.header;
     std::vector<double> cpu;
+    const fs::path log = dir / "gcc.log";
     for (auto _ : state) {
-        const noxatest::ChildRun run = noxatest::runChild(gccCommand(device, dir));
+        fs::remove(log);
+        const noxatest::ChildRun run = noxatest::runChild(gccCommand(device, dir), nullptr, log.string());
         if (!run.ok) {
-            state.SkipWithError("gcc fails on the generated C");
+            // How it failed, for a failure that a later run does not repeat.
+            std::string first;
+            std::getline(std::ifstream(log), first);
+            const std::string how = run.status == -1 ? "not started"
+                : WIFSIGNALED(run.status)            ? "killed by signal " + std::to_string(WTERMSIG(run.status))
+                                                     : "exit status " + std::to_string(WEXITSTATUS(run.status));
+            state.SkipWithError(("gcc fails on the generated C (" + how + "): " + first).c_str());
             return;
         }
         cpu.push_back(run.cpu);

@@ -148,6 +148,20 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
     w->liveDebugAction()->trigger();
     EXPECT_FALSE(manager->liveDebug()->isOn());
 
+    // The download's options dialog cancelled: nothing is built or sent.
+    {
+        const int from = ShellEnv::workbench().getOutputWidget()->toPlainText().size();
+        ShellEnv::prompts->onDialog.insert("DownloadFileDialog", [](QDialog *d) { return closeDialog(d, false); });
+        ASSERT_TRUE(w->downloadAction()->isEnabled());
+        w->downloadAction()->trigger();
+        EXPECT_FALSE(manager->compiler()->isBusy());
+        EXPECT_EQ(manager->pendingTransfers(), 0);
+        EXPECT_EQ(w->compileStateLabel()->text(), QStringLiteral("Success!"));
+        EXPECT_EQ(w->downloadStateLabel()->text(), QStringLiteral("Success!"));
+        EXPECT_TRUE(w->downloadAction()->isEnabled());
+        EXPECT_FALSE(ShellEnv::workbench().getOutputWidget()->toPlainText().mid(from).contains(
+            QStringLiteral("compile program")));
+    }
     // The download action: options answered, a device build, the images sent with
     // the clock set from the PC and the program left stopped after loading.
     answerDownloadOptions(true, true, false);
@@ -366,6 +380,27 @@ TEST_F(ShellTest, CompileWhileSimulatingRunsTheNewProgram)
     ASSERT_TRUE(QTest::qWaitFor([&] { second = count(); return second > first; }, 20000)) << first;
     EXPECT_EQ((second - first) % 5, 0) << first << " then " << second;
     EXPECT_EQ(first % 5, 0) << first;
+
+    // A compile that fails while the simulator runs: nothing is loaded, nothing put
+    // in front, and the simulator runs the last program on.
+    step->setName(QStringLiteral("Nowhere"));
+    const int failedFrom = ShellEnv::workbench().getOutputWidget()->toPlainText().size();
+    ASSERT_TRUE(w->compileAction()->isEnabled());
+    w->compileAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !manager->compiler()->isBusy() && w->compileStateLabel()->state() != LabelBusy;
+    }, 240000));
+    const QString failedLog = ShellEnv::workbench().getOutputWidget()->toPlainText().mid(failedFrom);
+    EXPECT_EQ(w->compileStateLabel()->text(), QStringLiteral("Failed!")) << failedLog.toStdString();
+    EXPECT_FALSE(failedLog.contains(QStringLiteral("Successed to compile program."))) << failedLog.toStdString();
+    EXPECT_EQ(manager->pendingTransfers(), 0);
+    EXPECT_EQ(w->downloadStateLabel()->text(), QStringLiteral("Success!"));
+    EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << ShellEnv::warnings.join('\n').toStdString();
+    EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationRunning);
+    EXPECT_TRUE(w->simulationAction()->isChecked());
+    EXPECT_EQ(manager->simulator()->simulatorProcess()->processId(), firstHost);
+    const int running = count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count() > running; }, 20000)) << running;
 
     w->simulationAction()->trigger();
     EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationOff);

@@ -7,8 +7,8 @@
 // run (RunAwait) are classes of their own that it drives.
 // What follows a click is a plan (BuildPlan): the steps run here one after the
 // other, and the end of each decides whether the next one runs. Still above
-// fifty members: the steps are this class's, as they share the actions, the
-// labels and the link they set.
+// fifty members and six hundred lines: the steps are this class's, as they
+// set the same actions, labels and link.
 #pragma once
 
 #include "BuildPlan.h"

@@ -162,6 +162,30 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
         EXPECT_FALSE(ShellEnv::workbench().getOutputWidget()->toPlainText().mid(from).contains(
             QStringLiteral("compile program")));
     }
+    // Nothing built since: a download asks first, and Yes builds for the device
+    // (with no save) and then sends what it built, which the simulator refuses.
+    {
+        const int from = ShellEnv::workbench().getOutputWidget()->toPlainText().size();
+        ShellEnv::questions.clear();
+        ShellEnv::answers = {QMessageBox::Yes};
+        manager->downloadCodeClick();
+        EXPECT_EQ(ShellEnv::questions,
+                  QStringList("This project has not been compiled. Do you want to compile it and then download it?"));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return !manager->compiler()->isBusy() && w->downloadStateLabel()->state() == LabelFailed;
+        }, 240000)) << ShellEnv::workbench().getOutputWidget()->toPlainText().mid(from).toStdString();
+        const QString log = ShellEnv::workbench().getOutputWidget()->toPlainText().mid(from);
+        EXPECT_EQ(log.count(QStringLiteral("Successed to compile program.")), 1) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Download file successfully!"))) << log.toStdString();
+        EXPECT_EQ(manager->pendingTransfers(), 0);
+        EXPECT_EQ(w->compileStateLabel()->text(), QStringLiteral("Success!"));
+        EXPECT_EQ(manager->buildResult(), BuildAndRunManager::BuildSucceeded);
+        EXPECT_EQ(takeWarnings(),
+                  QStringList("Download|The program was built for a NOXA-2DE-16124 controller, but the connected "
+                              "controller is the simulator. \"Simulation mode\" builds the program for the simulator "
+                              "and runs it there."));
+        EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationRunning);
+    }
     // The download action: options answered, a device build, the images sent with
     // the clock set from the PC and the program left stopped after loading.
     answerDownloadOptions(true, true, false);

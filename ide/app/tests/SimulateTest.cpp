@@ -3,7 +3,9 @@
 // downloads the images, live debug shows the counter rising in the watch
 // window, the download action sets the clock and leaves the program stopped,
 // PLC run runs and stops it and a written value reaches it, and pressing
-// simulate again ends the host.
+// simulate again ends the host. Beside it: a download cancelled or asked
+// without a build, a compile while simulating that succeeds and one that
+// fails, and Simulation mode ended before its link is up.
 #include "AtRest.h"
 #include "ShellFixture.h"
 
@@ -431,4 +433,56 @@ TEST_F(ShellTest, CompileWhileSimulatingRunsTheNewProgram)
     ShellEnv::answers = {QMessageBox::No};
     control->menuColseProject();
     qunsetenv("NOXA_SIM_MODBUS_PORT");
+}
+
+// Simulation mode stopped, and the project closed, once the host has started and
+// before the link to it is up: the link does not open, nothing is sent, and the
+// host ends.
+TEST_F(ShellTest, SimulationEndedBeforeItsLinkIsUpSendsNothing)
+{
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "the project closed" : "Simulation mode pressed again");
+        const QString folder = dir.path() + (close ? QStringLiteral("/Closed") : QStringLiteral("/Stopped"));
+        ASSERT_TRUE(copyFolder(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), folder));
+        qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(freePort()));
+        control->openProjectFile(folder + QStringLiteral("/Blinker.vantrelprj"));
+        ASSERT_TRUE(control->isProjectOpen());
+        QPointer<BuildAndRunManager> manager(control->getAppManager()->buildAndRunManager());
+        MainWindow *w = ShellEnv::window;
+        OutputWidget *output = ShellEnv::workbench().getOutputWidget();
+        w->simulationAction()->trigger();
+        // The host runs and has not said yet that it listens: the link waits for it.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return manager->simulationState() != BuildAndRunManager::SimulationStarting;
+        }, 240000)) << output->toPlainText().toStdString();
+        ASSERT_EQ(manager->simulationState(), BuildAndRunManager::SimulationRunning) << output->toPlainText().toStdString();
+        ASSERT_TRUE(manager->simulator()->isRunning());
+        ASSERT_FALSE(manager->simulator()->isListening());
+        QPointer<QProcess> host(manager->simulator()->simulatorProcess());
+        const int from = output->toPlainText().size();
+        if (close) {
+            ShellEnv::answers = {QMessageBox::No};
+            control->menuColseProject();
+            ShellEnv::answers.clear();
+            EXPECT_FALSE(control->isProjectOpen());
+            EXPECT_TRUE(manager.isNull());
+        } else {
+            w->simulationAction()->trigger();
+            EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationOff);
+            EXPECT_FALSE(w->simulationAction()->isChecked());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host.isNull() || host->state() == QProcess::NotRunning; }, 20000));
+        const QString log = output->toPlainText().mid(from);
+        EXPECT_FALSE(log.contains(QStringLiteral("Modbus TCP connecting"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Download file"))) << log.toStdString();
+        EXPECT_EQ(w->downloadStateLabel()->state(), close ? LabelBlank : LabelIdle);
+        EXPECT_NE(ShellEnv::workbench().getModbusController()->modbusState(), int(ModbusWorker::Connected));
+        if (!close) {
+            EXPECT_EQ(manager->pendingTransfers(), 0);
+            ShellEnv::answers = {QMessageBox::No};
+            control->menuColseProject();
+            ShellEnv::answers.clear();
+        }
+        qunsetenv("NOXA_SIM_MODBUS_PORT");
+    }
 }

@@ -278,8 +278,10 @@ TEST_F(ShellTest, ClosingTheProjectDuringItsBuildStopsTheBuild)
         clickedAction(simulate)->trigger();
         EXPECT_FALSE(w->compileAction()->isEnabled());
         EXPECT_FALSE(w->simulationAction()->isEnabled());
+        // Kept unless closing asks whether to save.
         ShellEnv::answers = {QMessageBox::No};
         control->menuColseProject();
+        ShellEnv::answers.clear();
         EXPECT_FALSE(control->isProjectOpen());
         EXPECT_FALSE(w->compileAction()->isEnabled());
         EXPECT_FALSE(w->simulationAction()->isEnabled());

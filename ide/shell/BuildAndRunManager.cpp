@@ -150,16 +150,16 @@ void BuildAndRunManager::updateActionStates()
     if (!m_compile)
         return;
     const bool busy = m_compiler && m_compiler->isBusy();
-    const bool idle = m_pendingTransfers == 0 && !busy;
+    const bool idle = m_transfer.pending == 0 && !busy;
     const bool connected = m_linkController->modbusState() == ModbusWorker::Connected;
     for (QAction *a : {m_save.data(), m_saveAs.data(), m_switchDevice.data(), m_security.data(), m_compile.data()})
         if (a)
             a->setEnabled(idle);
-    const bool download = m_pendingTransfers == 0 && !m_liveDebugControl->isOn() && !busy && connected;
+    const bool download = m_transfer.pending == 0 && !m_liveDebugControl->isOn() && !busy && connected;
     m_download->setEnabled(download);
     if (m_appManager)
         m_appManager->pages()->setDeviceDownloadState(download);
-    m_liveDebugControl->updateActions(m_pendingTransfers == 0 && connected);
+    m_liveDebugControl->updateActions(m_transfer.pending == 0 && connected);
     switch (m_simulationState) {
     case SimulationOff:
         m_simulate->setEnabled(!busy);
@@ -188,7 +188,9 @@ void BuildAndRunManager::handleSaveButtonClick()
         output()->append(tr("Project Saved!"));
 }
 
-void BuildAndRunManager::handleCompileClick_()
+void BuildAndRunManager::handleCompileClick_() { startCompile(false); }
+
+void BuildAndRunManager::startCompile(bool download)
 {
     if (QWidget *w = m_compile ? m_compile->parentWidget() : nullptr)
         w->setFocus(Qt::OtherFocusReason);
@@ -197,142 +199,196 @@ void BuildAndRunManager::handleCompileClick_()
     clearCompileErrorMap();
     if (m_appManager && m_appManager->variableAssistant()->checkDataTypeCycles()) {
         refuseBuild();
+        // The download ends as after a failed build.
+        if (download)
+            setLabel(m_downloadStateLabel, LabelFailed);
         return;
     }
-    m_saveBeforeBuild = true;
     clearCompileWarnings();
-    if (m_simulationState == SimulationRunning) {
-        m_rebuildWhileSimulating = true;
-        m_firstBuildPending = true;
-        m_reloadSimulator = !m_downloadFollows && !m_liveDebugControl->isRefreshPending();
-        handleCompileClick(true);
-    } else {
-        handleCompileClick(false);
+    if (download)
+        runPlan(BuildPlan::download(m_simulationState == SimulationRunning));
+    else if (m_simulationState == SimulationRunning)
+        runPlan(BuildPlan::compile(true, !m_liveDebugControl->isRefreshPending()));
+    else
+        runPlan(BuildPlan::compile(false, false));
+}
+
+void BuildAndRunManager::runPlan(const BuildPlan &plan)
+{
+    m_plan = plan;
+    runSteps(m_plan);
+}
+
+void BuildAndRunManager::runSteps(BuildPlan &plan)
+{
+    QPointer<BuildAndRunManager> self(this);
+    while (self && !plan.isEmpty()) {
+        const BuildPlan::Step step = plan.current();
+        switch (step) {
+        case BuildPlan::Save:
+            if (!saveForBuild())
+                return;
+            break;
+        case BuildPlan::SimulatorBuild:
+        case BuildPlan::DeviceBuild:
+            // Its end (handleComipleComplete) goes on.
+            if (!m_compiler) {
+                plan.clear();
+                return;
+            }
+            if (step == BuildPlan::SimulatorBuild)
+                m_compiler->startCompile();
+            else
+                m_compiler->startCompileArm();
+            updateActionStates();
+            return;
+        case BuildPlan::Reload:
+            // The download action and the refresh send their own.
+            if (m_simulationState == SimulationRunning && m_linkController->modbusState() == ModbusWorker::Connected) {
+                m_linkController->sendRestartAfterDownload(true);
+                plan.add(BuildPlan::Download);
+            }
+            break;
+        case BuildPlan::Image:
+            if (!m_appManager) {
+                plan.clear();
+                return;
+            }
+            if (!writeImages()) {
+                if (self)
+                    stepFailed(plan);
+                return;
+            }
+            if (!self)
+                return;
+            updateActionStates();
+            break;
+        case BuildPlan::Check:
+            if (!checkDownload()) {
+                plan.clear();
+                return;
+            }
+            break;
+        case BuildPlan::TellFailed:
+            plan.clear();
+            updateActionStates();
+            tellBuildFailed();
+            return;
+        case BuildPlan::SimulatorStart:
+            // A refresh waits: the host is the one that runs.
+            if (!m_liveDebugControl->isRefreshPending() && !startSimulation()) {
+                plan.clear();
+                return;
+            }
+            break;
+        case BuildPlan::Link:
+            plan.next();
+            m_onLinkUp = plan.rest();
+            plan.clear();
+            connectToSimulator();
+            return;
+        case BuildPlan::Download: {
+            const bool thenRun = plan.has(BuildPlan::Run);
+            plan.clear();
+            sendImages(thenRun);
+            return;
+        }
+        case BuildPlan::Run:
+            // Awaited at the download's end.
+            plan.clear();
+            return;
+        }
+        plan.next();
     }
 }
 
-void BuildAndRunManager::handleCompileClick(bool x86Flag)
+void BuildAndRunManager::stepFailed(BuildPlan &plan)
+{
+    plan = plan.afterFailure();
+    // Simulation mode whose build failed: no host starts.
+    if (m_simulationState == SimulationStarting)
+        m_simulationState = SimulationOff;
+    updateActionStates();
+    runSteps(plan);
+}
+
+void BuildAndRunManager::dropPlan()
+{
+    const bool download = m_plan.has(BuildPlan::Check);
+    m_plan.clear();
+    refuseBuild();
+    if (download)
+        setLabel(m_downloadStateLabel, LabelFailed);
+}
+
+bool BuildAndRunManager::saveForBuild()
 {
     if (!m_appManager || !m_compiler) {
-        refuseBuild();
-        return;
+        dropPlan();
+        return false;
     }
-    if (m_saveBeforeBuild) {
-        setLabel(m_compileStateLabel, LabelBusy);
-        m_appManager->setSavingForBuild(true);
-        AppManager *before = m_appManager;
-        const bool saved = m_appManager->saveProject();
-        QPointer<BuildAndRunManager> self(this);
-        if (!self)
-            return;
-        if (m_owner && m_owner->getAppManager() != before) {
-            // Saving a template opened a new project: that one builds.
-            if (MainWindow *w = m_owner->mainWindow())
-                w->compileAction()->trigger();
-            if (self)
-                refuseBuild();
-            return;
-        }
-        m_saveBeforeBuild = false;
-        // The program's own errors were reported by the save that found them.
-        if (!saved || compileWarningLists.modbusFlag || compileWarningLists.programFlag) {
-            if (!saved)
-                appendOutput(QStringLiteral("error: ") + m_appManager->lastError());
-            for (const QString &m : qAsConst(compileWarningLists.modbusMessages))
-                appendOutput(m);
-            setLabel(m_compileStateLabel, LabelFailed);
-            finishBuild(BuildFailed);
-            const bool simulationRefused = m_simulationState == SimulationStarting;
-            if (simulationRefused)
-                m_simulationState = SimulationOff;
-            updateActionStates();
-            if (simulationRefused)
-                tellBuildFailed();
-            return;
-        }
-        m_compiler->setModbusDataSize(m_appManager->getModbusDataSize());
+    setLabel(m_compileStateLabel, LabelBusy);
+    m_appManager->setSavingForBuild(true);
+    AppManager *before = m_appManager;
+    const bool saved = m_appManager->saveProject();
+    QPointer<BuildAndRunManager> self(this);
+    if (!self)
+        return false;
+    if (m_owner && m_owner->getAppManager() != before) {
+        // Saving a template opened a new project: that one builds.
+        if (MainWindow *w = m_owner->mainWindow())
+            w->compileAction()->trigger();
+        if (self)
+            dropPlan();
+        return false;
     }
-    if (x86Flag)
-        m_compiler->startCompile();
-    else
-        m_compiler->startCompileArm();
-    updateActionStates();
+    // The program's own errors were reported by the save that found them.
+    if (!saved || compileWarningLists.modbusFlag || compileWarningLists.programFlag) {
+        if (!saved)
+            appendOutput(QStringLiteral("error: ") + m_appManager->lastError());
+        for (const QString &m : qAsConst(compileWarningLists.modbusMessages))
+            appendOutput(m);
+        setLabel(m_compileStateLabel, LabelFailed);
+        finishBuild(BuildFailed);
+        stepFailed(m_plan);
+        return false;
+    }
+    m_compiler->setModbusDataSize(m_appManager->getModbusDataSize());
+    return true;
 }
 
 void BuildAndRunManager::handleComipleComplete(bool successFlag)
 {
+    // Only a build of the plan ends here.
+    if (m_plan.isEmpty() || !BuildPlan::isBuild(m_plan.current()))
+        return;
     QPointer<BuildAndRunManager> self(this);
-    m_buildDone = false;
-    m_inCompletion = true;
-    m_downloadRequested = false;
-    // The host starts only once the device build's image and memory checks have passed too.
-    bool hostPending = false;
-    const auto startHost = [this] {
-        bool connect = true;
-        if (!m_liveDebugControl->isRefreshPending())
-            connect = startSimulation();
-        if (connect)
-            connectToSimulator();
-    };
-    const auto failed = [this] {
-        // Either flag left set would make a later build run twice.
-        m_rebuildWhileSimulating = false;
-        m_firstBuildPending = false;
+    if (!successFlag) {
         setLabel(m_compileStateLabel, LabelFailed);
         finishBuild(BuildFailed);
-    };
-    // The simulate sequence and a compile while the simulator runs are two builds:
-    // the simulator build asks for the device build, whose end starts the host.
-    const bool twoBuilds = m_simulationState == SimulationStarting || m_rebuildWhileSimulating;
-    // The simulator build of the two: the device build it asks for writes the display image.
-    const bool deviceBuildFollows = successFlag && twoBuilds && m_firstBuildPending;
-    // Simulation mode whose build failed: no host starts, and the user is told in front of all.
-    bool simulationRefused = false;
-    if (!successFlag) {
-        if (m_simulationState == SimulationStarting) {
-            m_simulationState = SimulationOff;
-            simulationRefused = true;
-        }
-        failed();
-    } else if (!twoBuilds) {
-        setLabel(m_compileStateLabel, LabelSucceeded);
-        finishBuild(BuildSucceeded);
-    } else if (m_firstBuildPending) {
-        m_firstBuildPending = false;
-        m_rebuildWhileSimulating = false;
-        // The simulator's program is built; the device build that follows makes the image.
-        m_simulatorBuilt = true;
-        handleCompileClick(false);
-    } else {
-        hostPending = true;
+        if (self)
+            stepFailed(m_plan);
+        return;
+    }
+    // The simulator's program is built; the device build that follows makes the image.
+    if (m_plan.current() == BuildPlan::DeviceBuild) {
         setLabel(m_compileStateLabel, LabelSucceeded);
         finishBuild(BuildSucceeded);
     }
-    // A compile while the simulator runs ends in a download of the new images with
-    // a run after loading, so that the simulator runs the new program and keeps its
-    // retained values as on any download; the download action and the refresh send
-    // their own.
-    if (m_reloadSimulator && (!successFlag || !twoBuilds)) {
-        m_reloadSimulator = false;
-        if (successFlag && m_simulationState == SimulationRunning
-            && m_linkController->modbusState() == ModbusWorker::Connected) {
-            m_linkController->sendRestartAfterDownload(true);
-            m_downloadRequested = true;
-        }
-    }
-    if (!self || !m_appManager)
+    if (!self)
         return;
-    // Its variables are read at the end of that build: an image written now would
-    // bind the display to those of an earlier build, or to none on a first build.
-    if (deviceBuildFollows) {
-        updateActionStates();
-        m_inCompletion = false;
-        return;
-    }
+    m_plan.next();
+    runSteps(m_plan);
+}
+
+bool BuildAndRunManager::writeImages()
+{
+    // A build that failed leaves the images of its sources, not its program.
+    const bool finished = m_buildResult == BuildSucceeded;
     const QString p = projectFolder();
     // A failed build may have left the variable list of an earlier run, or one
     // of a program that never built: the table stays that of the last good build.
-    if (m_buildDone && m_buildResult == BuildSucceeded) {
+    if (finished) {
         m_appManager->compiledVariables()->parseCsv(p + QStringLiteral("/build/VARIABLES.csv"));
         if (WatchWindowManager *watch = m_appManager->getWatchManager())
             watch->resolveVariableIndices();
@@ -347,7 +403,6 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
     } else {
         QString error;
         // A finished device build must have left its program; a failed write fails the build.
-        const bool finished = m_buildDone && m_buildResult == BuildSucceeded;
         if (!ProgramCompiler::assembleDownloadImage(p, finished, &error)) {
             appendOutput(error);
             imageFailed = finished;
@@ -365,33 +420,30 @@ void BuildAndRunManager::handleComipleComplete(bool successFlag)
     if (imageFailed) {
         setLabel(m_compileStateLabel, LabelFailed);
         m_buildResult = BuildFailed;
-        m_downloadRequested = false;
-    } else if (m_buildDone && m_buildResult == BuildSucceeded) {
-        if (m_downloadProjectArchive)
+        return false;
+    }
+    if (finished) {
+        if (m_lastDownload.downloadProject)
             appendProjectArchive();
         emit showPlcMemorySituation();
     }
-    if (hostPending && imageFailed) {
-        m_simulationState = SimulationOff;
-        simulationRefused = true;
-    } else if (hostPending) {
-        startHost();
+    // A failed build goes on to what reports it.
+    return true;
+}
+
+bool BuildAndRunManager::checkDownload()
+{
+    if (m_buildResult != BuildSucceeded) {
+        setLabel(m_downloadStateLabel, LabelFailed);
+        return false;
     }
-    if (simulationRefused) {
-        updateActionStates();
-        m_inCompletion = false;
-        m_downloadRequested = false;
-        tellBuildFailed();
-        return;
-    }
-    if (!self || !m_appManager)
-        return;
-    updateActionStates();
-    m_inCompletion = false;
-    if (m_downloadRequested) {
-        m_downloadRequested = false;
-        downloadCodeClick();
-    }
+    // Nothing reaches a controller that cannot run the build, its run flag and clock neither.
+    if (refuseForTheController())
+        return false;
+    m_linkController->sendRestartAfterDownload(m_lastDownload.runAfterLoading);
+    if (m_lastDownload.timeSync)
+        PlcClock::sync(m_linkController);
+    return true;
 }
 
 void BuildAndRunManager::tellBuildFailed()
@@ -414,60 +466,30 @@ void BuildAndRunManager::finishBuild(int result)
     m_builtImage = BuiltImage();
     if (result == BuildSucceeded) {
         m_builtImage.deviceModel = m_appManager ? m_appManager->getDeviceTypeName() : QString();
-        m_builtImage.forSimulator = m_simulatorBuilt;
-    }
-    m_simulatorBuilt = false;
-    m_buildDone = true;
-    bool requested = false;
-    if (m_downloadAfterBuild) {
-        m_downloadAfterBuild = false;
-        requested = true;
+        m_builtImage.forSimulator = m_plan.ran(BuildPlan::SimulatorBuild);
     }
     if (m_appManager)
         m_appManager->finishBuildSave();
-    // A refresh downloads what it built, unless the build's own download goes.
-    const bool refreshDownload = m_liveDebugControl->refreshBuilt(result == BuildSucceeded);
-    if (requested || refreshDownload) {
-        if (m_inCompletion)
-            m_downloadRequested = true;
-        else
-            downloadCodeClick();
-    }
+    // A refresh downloads what it built, after the images.
+    if (m_liveDebugControl->refreshBuilt(result == BuildSucceeded))
+        m_plan.add(BuildPlan::Download);
 }
 
 void BuildAndRunManager::handleDownloadCodeClick()
 {
-    m_buildDone = false;
     m_buildResult = NotBuilt;
     if (!m_appManager)
         return;
     DownloadFileDialog dialog;
     if (m_appManager->prompts().exec(&dialog) != QDialog::Accepted)
         return;
-    const DownloadOptions options{dialog.isDownloadProject(), dialog.isTimeSync(), dialog.isRunAfterLoading()};
-    m_downloadProjectArchive = options.downloadProject;
+    m_lastDownload = DownloadOptions{dialog.isDownloadProject(), dialog.isTimeSync(), dialog.isRunAfterLoading()};
+    // Every download builds first; the click ends once its build has, and the
+    // download, if any, has started.
     QPointer<BuildAndRunManager> self(this);
-    m_downloadFollows = true;
-    handleCompileClick_();
-    if (self)
-        m_downloadFollows = false;
-    // Waits for the build; ends at once when none started (a type cycle, a new project).
-    while (self && !m_buildDone && m_compiler && m_compiler->isBusy())
+    startCompile(true);
+    while (self && m_plan.has(BuildPlan::Check) && m_compiler && m_compiler->isBusy())
         waitMs(10);
-    if (!self)
-        return;
-    m_buildDone = false;
-    if (m_buildResult != BuildSucceeded) {
-        setLabel(m_downloadStateLabel, LabelFailed);
-        return;
-    }
-    // Nothing reaches a controller that cannot run the build, its run flag and clock neither.
-    if (refuseForTheController())
-        return;
-    m_linkController->sendRestartAfterDownload(options.runAfterLoading);
-    if (options.timeSync)
-        PlcClock::sync(m_linkController);
-    downloadCodeClick();
 }
 
 bool BuildAndRunManager::confirmCompiledForDownload()
@@ -482,8 +504,7 @@ bool BuildAndRunManager::confirmCompiledForDownload()
             tr("This project has not been compiled. Do you want to compile it and then download it?"),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
         if (answer == QMessageBox::Yes) {
-            m_downloadAfterBuild = true;
-            handleCompileClick(false);
+            runPlan(BuildPlan::buildThenDownload());
             return false;
         }
     }
@@ -496,31 +517,36 @@ bool BuildAndRunManager::refuseForTheController()
     const QString refusal = downloadRefusal(m_builtImage, m_linkController->reportedModel());
     if (refusal.isEmpty())
         return false;
-    m_transferFailed = true;
+    m_transfer.failed = true;
     setLabel(m_downloadStateLabel, LabelFailed);
     if (m_appManager)
         m_appManager->prompts().warning(nullptr, tr("Download"), refusal);
     return true;
 }
 
-void BuildAndRunManager::downloadCodeClick()
+void BuildAndRunManager::downloadCodeClick() { sendImages(false); }
+
+void BuildAndRunManager::sendImages(bool thenRun)
 {
     if (!confirmCompiledForDownload())
         return;
     QPointer<BuildAndRunManager> self(this);
-    m_transferFailed = false;
-    m_pendingTransfers += 2;
+    m_transfer.failed = false;
+    m_transfer.pending += 2;
+    m_transfer.thenRun = thenRun;
     setLabel(m_downloadStateLabel, LabelBusy);
     updateActionStates();
     m_transferProgress->showTransferProgress(true, 3);
-    if (m_pauseBeforeSend)
+    // The simulator's download goes at once: nothing is waited for.
+    if (!thenRun)
         waitMs(1000);
     if (!self)
         return;
     if (refuseForTheController()) {
-        m_pendingTransfers = qMax(0, m_pendingTransfers - 2);
+        m_transfer.pending = qMax(0, m_transfer.pending - 2);
+        m_transfer.thenRun = false;
         m_transferProgress->hideTransferProgress();
-        m_liveDebugControl->refreshSent(m_transferFailed);
+        m_liveDebugControl->refreshSent(m_transfer.failed);
         updateActionStates();
         return;
     }
@@ -531,26 +557,26 @@ void BuildAndRunManager::downloadCodeClick()
 
 void BuildAndRunManager::handleSendFileComplete(bool successed, int fileType)
 {
-    --m_pendingTransfers;
+    --m_transfer.pending;
     if (!successed)
-        m_transferFailed = true;
+        m_transfer.failed = true;
     updateActionStates();
-    if (m_pendingTransfers > 0) {
+    if (m_transfer.pending > 0) {
         m_transferProgress->showTransferProgress(true, fileType);
         return;
     }
-    m_pendingTransfers = 0;
-    setLabel(m_downloadStateLabel, m_transferFailed ? LabelFailed : LabelSucceeded);
+    m_transfer.pending = 0;
+    setLabel(m_downloadStateLabel, m_transfer.failed ? LabelFailed : LabelSucceeded);
     // The simulated controller runs its program once it has loaded it.
-    if (m_simulatorDownload) {
-        m_simulatorDownload = false;
-        if (!m_transferFailed)
+    if (m_transfer.thenRun) {
+        m_transfer.thenRun = false;
+        if (!m_transfer.failed)
             m_runAwait->start();
     }
-    m_liveDebugControl->refreshSent(m_transferFailed);
+    m_liveDebugControl->refreshSent(m_transfer.failed);
     // The full bar stays in sight a moment; nothing waits for it meanwhile.
     QTimer::singleShot(progressKeptMs, this, [this] {
-        if (m_pendingTransfers == 0)
+        if (m_transfer.pending == 0)
             m_transferProgress->hideTransferProgress();
     });
 }
@@ -565,13 +591,10 @@ void BuildAndRunManager::handleModbusStateChange(int state)
         if (m_simulator)
             m_simulator->openLinkWhenReady();
     }
-    if (m_downloadWhenConnected && state == ModbusWorker::Connected) {
-        m_downloadWhenConnected = false;
-        // The simulator's download goes at once: nothing is waited for.
-        m_pauseBeforeSend = false;
-        m_simulatorDownload = true;
-        downloadCodeClick();
-        m_pauseBeforeSend = true;
+    if (!m_onLinkUp.isEmpty() && state == ModbusWorker::Connected) {
+        BuildPlan rest = m_onLinkUp;
+        m_onLinkUp.clear();
+        runSteps(rest);
     }
 }
 
@@ -596,13 +619,12 @@ void BuildAndRunManager::stopSimulation()
         m_linkController->closeConnection();
     m_linkToSimulator = false;
     m_simulationState = SimulationOff;
-    m_downloadWhenConnected = false;
+    m_onLinkUp.clear();
     updateActionStates();
 }
 
 void BuildAndRunManager::connectToSimulator()
 {
-    m_downloadWhenConnected = true;
     if (m_linkController->modbusState() == ModbusWorker::Connected)
         m_linkController->closeConnection();
     m_simulator->awaitListening();
@@ -635,13 +657,11 @@ void BuildAndRunManager::handleSimulationClick()
                                : 502;
     }
     m_simulationState = SimulationStarting;
-    m_firstBuildPending = true;
-    m_saveBeforeBuild = true;
     if (output())
         output()->dimExistingText();
     clearCompileErrorMap();
     clearCompileWarnings();
-    handleCompileClick(true);
+    runPlan(BuildPlan::simulate());
     updateActionStates();
 }
 

@@ -5,13 +5,13 @@
 // debug and its refresh (LiveDebugControl), the progress window (TransferProgress),
 // the controller clock (PlcClock) and the wait for the simulated controller's
 // run (RunAwait) are classes of their own that it drives.
-// Still above fifty members (about seventy) and six hundred lines: the build
-// sequence, the download and the simulator's start share the flags that the
-// end of a build reads in one order (buildDone, downloadAfterBuild,
-// downloadRequested, the simulation state, the refresh waiting); they go apart
-// only together with those flags.
+// What follows a click is a plan (BuildPlan): the steps run here one after the
+// other, and the end of each decides whether the next one runs. Still above
+// fifty members and six hundred lines: the steps are this class's, as they
+// set the same actions, labels and link.
 #pragma once
 
+#include "BuildPlan.h"
 #include "compile/DownloadTarget.h"
 #include "compile/ProgramCompiler.h"
 
@@ -49,7 +49,7 @@ public:
     int buildResult() const { return m_buildResult; }
     // Live debug and its refresh.
     LiveDebugControl *liveDebug() const { return m_liveDebugControl; }
-    int pendingTransfers() const { return m_pendingTransfers; }
+    int pendingTransfers() const { return m_transfer.pending; }
     // The project's simulator host.
     SimulatorSession *simulator() const { return m_simulator; }
 
@@ -71,8 +71,6 @@ signals:
 
 public slots:
     void handleSaveButtonClick();
-    void handleCompileClick(bool x86Flag);
-    void handleCompileClick() { handleCompileClick(false); }
     void handleCompileClick_();
     void handleDownloadCodeClick();
     void downloadCodeClick();
@@ -85,8 +83,24 @@ public slots:
 private:
     // The box "This project failed to compile!".
     void tellBuildFailed();
+    // The compile asked for runs no build (a type cycle, a new project).
     void refuseBuild();
+    // The compile action's start; download: the download action's plan.
+    void startCompile(bool download);
+    void runPlan(const BuildPlan &plan);
+    // The plan ends before its build: a download says it failed.
+    void dropPlan();
+    // Runs the plan's steps until one waits for its end (a build, the link, a
+    // download) or none is left.
+    void runSteps(BuildPlan &plan);
+    // The current step of the plan failed: only what reports it still runs.
+    void stepFailed(BuildPlan &plan);
+    bool saveForBuild();
+    bool writeImages();
+    bool checkDownload();
     void finishBuild(int result);
+    // thenRun: the simulated controller's run is awaited once the images are loaded.
+    void sendImages(bool thenRun);
     bool confirmCompiledForDownload();
     // Shows why the built image must not go to the connected controller; true when it must not.
     bool refuseForTheController();
@@ -111,30 +125,25 @@ private:
     SimulatorSession *m_simulator = nullptr;
     LiveDebugControl *m_liveDebugControl = nullptr;
     TransferProgress *m_transferProgress = nullptr;
-    bool m_pauseBeforeSend = true;
-    // The link was opened to the simulated controller (closed when it stops).
-    bool m_linkToSimulator = false;
-    // The download of a simulation start runs; its end awaits the controller's run.
-    bool m_simulatorDownload = false;
     RunAwait *m_runAwait = nullptr;
 
-    int m_pendingTransfers = 0;
-    bool m_transferFailed = false;
-    bool m_downloadWhenConnected = false;
-    bool m_rebuildWhileSimulating = false;
-    bool m_saveBeforeBuild = false;
+    // The steps of the last click still to run; the current one's end continues it.
+    BuildPlan m_plan;
+    // What follows once the link to the started simulator is up.
+    BuildPlan m_onLinkUp;
     int m_simulationState = SimulationOff;
-    bool m_firstBuildPending = false;
+    // The link was opened to the simulated controller (closed when it stops).
+    bool m_linkToSimulator = false;
     int m_buildResult = NotBuilt;
     // What the last build made, for the check of the controller it goes to.
     BuiltImage m_builtImage;
-    bool m_simulatorBuilt = false;
-    bool m_downloadAfterBuild = false;
-    bool m_buildDone = false;
-    bool m_downloadProjectArchive = false;
-    bool m_inCompletion = false;
-    bool m_downloadRequested = false;
-    // A compile while simulating that no download of its own follows.
-    bool m_reloadSimulator = false;
-    bool m_downloadFollows = false;
+    // What the last download request answered.
+    DownloadOptions m_lastDownload{false, true, false};
+    // The download being sent.
+    struct Transfer
+    {
+        int pending = 0;
+        bool failed = false;
+        bool thenRun = false;
+    } m_transfer;
 };

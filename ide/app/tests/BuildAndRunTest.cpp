@@ -1,6 +1,7 @@
 // The build and run actions on a project of the shell: a compile with the steps
-// after it, a failed build, the download refused without a build, the project
-// archive, the host's command line, and a project closed during its build.
+// after it, a failed build, the download refused without a build, each step of
+// a compile and of Simulation mode failing, the project archive, the host's
+// command line, and a project closed during the build of either.
 #include "ShellFixture.h"
 #include "compile/Workbench.h"
 
@@ -21,6 +22,7 @@
 #include "compile/OutputWidget.h"
 #include "tree/ProjectManager.h"
 #include "foundation/PublicResource.h"
+#include "foundation/tests/StepFaults.h"
 #include "project/plc_pou.h"
 #include "project/Project.h"
 #include "project/BodyManager.h"
@@ -243,28 +245,59 @@ TEST_F(ShellTest, ArchiveHoldsTheProjectFilesAndTheHostCommandNamesItsFolders)
     control->closeProject();
 }
 
+namespace {
+
+// What a click on compile or Simulation mode runs into, and whether "This
+// project failed to compile!" is put in front at its end.
+struct FailedStep
+{
+    const char *what;
+    bool simulate;
+    // The save before the build fails (the disk is full), else the build does.
+    bool saveFails;
+    bool told;
+};
+
+QAction *clickedAction(bool simulate)
+{
+    return simulate ? ShellEnv::window->simulationAction() : ShellEnv::window->compileAction();
+}
+
+} // namespace
+
+// The project closed during the first build of a compile, and of Simulation mode.
 TEST_F(ShellTest, ClosingTheProjectDuringItsBuildStopsTheBuild)
 {
-    const QString path = newProject(QStringLiteral("Closed"), QStringLiteral("NOXA-2DE-16124"));
-    ASSERT_TRUE(control->isProjectOpen());
-    MainWindow *w = ShellEnv::window;
-    w->compileAction()->trigger();
-    EXPECT_FALSE(w->compileAction()->isEnabled());
-    // Saved by its build and unchanged since: closing asks nothing.
-    control->menuColseProject();
-    EXPECT_FALSE(control->isProjectOpen());
-    EXPECT_FALSE(w->compileAction()->isEnabled());
-    // The running step is killed and no later step starts: the device program never appears.
-    // The compile thread runs one call at a time, so a call queued now runs after the build.
-    auto *marker = new QObject;
-    marker->moveToThread(ShellEnv::resource().getCompileThread());
-    auto behind = std::make_shared<std::atomic<bool>>(false);
-    QMetaObject::invokeMethod(marker, [behind, marker] {
-        *behind = true;
-        marker->deleteLater();
-    }, Qt::QueuedConnection);
-    ASSERT_TRUE(QTest::qWaitFor([behind] { return behind->load(); }, 240000));
-    EXPECT_FALSE(QFile::exists(QFileInfo(path).absolutePath() + QStringLiteral("/build/plc.elf")));
+    for (const bool simulate : {false, true}) {
+        SCOPED_TRACE(simulate ? "Simulation mode" : "compile");
+        const QString path = newProject(simulate ? QStringLiteral("ClosedSimulating") : QStringLiteral("Closed"),
+                                        QStringLiteral("NOXA-2DE-16124"));
+        ASSERT_TRUE(control->isProjectOpen());
+        MainWindow *w = ShellEnv::window;
+        const int from = outputText().size();
+        clickedAction(simulate)->trigger();
+        EXPECT_FALSE(w->compileAction()->isEnabled());
+        EXPECT_FALSE(w->simulationAction()->isEnabled());
+        // Saved by its build and unchanged since: closing asks nothing.
+        control->menuColseProject();
+        EXPECT_FALSE(control->isProjectOpen());
+        EXPECT_FALSE(w->compileAction()->isEnabled());
+        EXPECT_FALSE(w->simulationAction()->isEnabled());
+        // The running step is killed and no later step starts: the device program never appears.
+        // The compile thread runs one call at a time, so a call queued now runs after the build.
+        auto *marker = new QObject;
+        marker->moveToThread(ShellEnv::resource().getCompileThread());
+        auto behind = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(marker, [behind, marker] {
+            *behind = true;
+            marker->deleteLater();
+        }, Qt::QueuedConnection);
+        ASSERT_TRUE(QTest::qWaitFor([behind] { return behind->load(); }, 240000));
+        EXPECT_FALSE(QFile::exists(QFileInfo(path).absolutePath() + QStringLiteral("/build/plc.elf")));
+        // Nor does a host.
+        EXPECT_FALSE(outputText().mid(from).contains(QStringLiteral("/simulation/Kordaview ")));
+        EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << ShellEnv::warnings.join('\n').toStdString();
+    }
 }
 
 namespace {
@@ -450,4 +483,75 @@ TEST_F(ShellTest, GlobalsChangedUnderAnUnchangedBodyReachTheNextBuild)
     // Saved by its build and unchanged since: closing asks nothing.
     control->menuColseProject();
     EXPECT_FALSE(control->isProjectOpen());
+}
+
+// Each step before the simulator fails in turn: the steps after it do not run
+// (no device build, no host), the compile label says failed, Simulation mode
+// is off again and says why in front, and every action is there for the next click.
+TEST_F(ShellTest, AFailedStepEndsWhatTheClickStarted)
+{
+    const FailedStep steps[] = {
+        {"compile, its save fails", false, true, false},
+        {"Simulation mode, its save fails", true, true, true},
+        {"Simulation mode, its simulator build fails", true, false, true},
+    };
+    int n = 0;
+    for (const FailedStep &step : steps) {
+        SCOPED_TRACE(step.what);
+        const QString path = newProject(QStringLiteral("Failing%1").arg(++n), QStringLiteral("NOXA-2DE-16124"));
+        ASSERT_TRUE(control->isProjectOpen());
+        if (!step.saveFails)
+            ASSERT_NO_FATAL_FAILURE(breakMain(control));
+        else // an edit, for the save to write
+            ASSERT_NO_FATAL_FAILURE(addGlobal(control->getAppManager()->getProjectManager()->project(),
+                                              QStringLiteral("Edited"), QStringLiteral("INT")));
+        const QString folder = QFileInfo(path).absolutePath();
+        BuildAndRunManager *m = control->getAppManager()->buildAndRunManager();
+        MainWindow *w = ShellEnv::window;
+        const int from = outputText().size();
+        {
+            std::unique_ptr<StepFaults> disk;
+            if (step.saveFails)
+                disk = std::make_unique<StepFaults>(StepFaults::Fail, 1, ENOSPC);
+            clickedAction(step.simulate)->trigger();
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return !m->compiler()->isBusy() && m->simulationState() != BuildAndRunManager::SimulationStarting;
+            }, 240000));
+        }
+        const QString log = outputText().mid(from);
+        EXPECT_EQ(w->compileStateLabel()->text(), QStringLiteral("Failed!")) << log.toStdString();
+        EXPECT_EQ(m->buildResult(), BuildAndRunManager::BuildFailed);
+        EXPECT_EQ(w->downloadStateLabel()->text(), QStringLiteral("Undownload"));
+        if (step.saveFails) {
+            EXPECT_TRUE(log.contains(QStringLiteral("No space left on device"))) << log.toStdString();
+            EXPECT_FALSE(log.contains(QStringLiteral("compile program"))) << log.toStdString();
+        } else {
+            // The simulator build failed; the device build never started.
+            EXPECT_EQ(log.count(QStringLiteral("Failed to compile program!")), 1) << log.toStdString();
+            EXPECT_FALSE(log.contains(QStringLiteral("Successed to compile program."))) << log.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/build/plc.bin")));
+        EXPECT_EQ(m->simulationState(), BuildAndRunManager::SimulationOff);
+        EXPECT_EQ(m->simulator()->simulatorProcess(), nullptr);
+        EXPECT_FALSE(log.contains(QStringLiteral("/simulation/Kordaview "))) << log.toStdString();
+        EXPECT_FALSE(w->simulationAction()->isChecked());
+        EXPECT_TRUE(w->simulationAction()->isEnabled());
+        EXPECT_TRUE(w->compileAction()->isEnabled());
+        const QStringList shown = takeWarnings();
+        const QStringList box = shown.filter(QStringLiteral("This project failed to compile!"));
+        if (step.told) {
+            // In front of all, after whatever the save said.
+            EXPECT_EQ(box, QStringList({"Warning|This project failed to compile!"})) << shown.join('\n').toStdString();
+            EXPECT_EQ(shown.value(shown.size() - 1), QStringLiteral("Warning|This project failed to compile!"));
+        } else {
+            EXPECT_TRUE(box.isEmpty()) << shown.join('\n').toStdString();
+        }
+        for (const QString &warning : shown)
+            if (!warning.contains(QLatin1String("This project failed to compile!")))
+                EXPECT_TRUE(warning.contains(QLatin1String("No space left on device"))) << warning.toStdString();
+        ShellEnv::answers = {QMessageBox::No};
+        control->menuColseProject();
+        ShellEnv::answers.clear();
+        EXPECT_FALSE(control->isProjectOpen());
+    }
 }

@@ -3,7 +3,9 @@
 // downloads the images, live debug shows the counter rising in the watch
 // window, the download action sets the clock and leaves the program stopped,
 // PLC run runs and stops it and a written value reaches it, and pressing
-// simulate again ends the host.
+// simulate again ends the host. Beside it: a download cancelled or asked
+// without a build, a compile while simulating that succeeds and one that
+// fails, and Simulation mode ended before its link is up.
 #include "AtRest.h"
 #include "ShellFixture.h"
 
@@ -148,6 +150,44 @@ TEST_F(ShellTest, SimulateBuildsStartsTheHostDownloadsAndShowsLiveValues)
     w->liveDebugAction()->trigger();
     EXPECT_FALSE(manager->liveDebug()->isOn());
 
+    // The download's options dialog cancelled: nothing is built or sent.
+    {
+        const int from = ShellEnv::workbench().getOutputWidget()->toPlainText().size();
+        ShellEnv::prompts->onDialog.insert("DownloadFileDialog", [](QDialog *d) { return closeDialog(d, false); });
+        ASSERT_TRUE(w->downloadAction()->isEnabled());
+        w->downloadAction()->trigger();
+        EXPECT_FALSE(manager->compiler()->isBusy());
+        EXPECT_EQ(manager->pendingTransfers(), 0);
+        EXPECT_EQ(w->compileStateLabel()->text(), QStringLiteral("Success!"));
+        EXPECT_EQ(w->downloadStateLabel()->text(), QStringLiteral("Success!"));
+        EXPECT_TRUE(w->downloadAction()->isEnabled());
+        EXPECT_FALSE(ShellEnv::workbench().getOutputWidget()->toPlainText().mid(from).contains(
+            QStringLiteral("compile program")));
+    }
+    // Nothing built since: a download asks first, and Yes builds for the device
+    // (with no save) and then sends what it built, which the simulator refuses.
+    {
+        const int from = ShellEnv::workbench().getOutputWidget()->toPlainText().size();
+        ShellEnv::questions.clear();
+        ShellEnv::answers = {QMessageBox::Yes};
+        manager->downloadCodeClick();
+        EXPECT_EQ(ShellEnv::questions,
+                  QStringList("This project has not been compiled. Do you want to compile it and then download it?"));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return !manager->compiler()->isBusy() && w->downloadStateLabel()->state() == LabelFailed;
+        }, 240000)) << ShellEnv::workbench().getOutputWidget()->toPlainText().mid(from).toStdString();
+        const QString log = ShellEnv::workbench().getOutputWidget()->toPlainText().mid(from);
+        EXPECT_EQ(log.count(QStringLiteral("Successed to compile program.")), 1) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Download file successfully!"))) << log.toStdString();
+        EXPECT_EQ(manager->pendingTransfers(), 0);
+        EXPECT_EQ(w->compileStateLabel()->text(), QStringLiteral("Success!"));
+        EXPECT_EQ(manager->buildResult(), BuildAndRunManager::BuildSucceeded);
+        EXPECT_EQ(takeWarnings(),
+                  QStringList("Download|The program was built for a NOXA-2DE-16124 controller, but the connected "
+                              "controller is the simulator. \"Simulation mode\" builds the program for the simulator "
+                              "and runs it there."));
+        EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationRunning);
+    }
     // The download action: options answered, a device build, the images sent with
     // the clock set from the PC and the program left stopped after loading.
     answerDownloadOptions(true, true, false);
@@ -367,9 +407,82 @@ TEST_F(ShellTest, CompileWhileSimulatingRunsTheNewProgram)
     EXPECT_EQ((second - first) % 5, 0) << first << " then " << second;
     EXPECT_EQ(first % 5, 0) << first;
 
+    // A compile that fails while the simulator runs: nothing is loaded, nothing put
+    // in front, and the simulator runs the last program on.
+    step->setName(QStringLiteral("Nowhere"));
+    const int failedFrom = ShellEnv::workbench().getOutputWidget()->toPlainText().size();
+    ASSERT_TRUE(w->compileAction()->isEnabled());
+    w->compileAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !manager->compiler()->isBusy() && w->compileStateLabel()->state() != LabelBusy;
+    }, 240000));
+    const QString failedLog = ShellEnv::workbench().getOutputWidget()->toPlainText().mid(failedFrom);
+    EXPECT_EQ(w->compileStateLabel()->text(), QStringLiteral("Failed!")) << failedLog.toStdString();
+    EXPECT_FALSE(failedLog.contains(QStringLiteral("Successed to compile program."))) << failedLog.toStdString();
+    EXPECT_EQ(manager->pendingTransfers(), 0);
+    EXPECT_EQ(w->downloadStateLabel()->text(), QStringLiteral("Success!"));
+    EXPECT_TRUE(ShellEnv::warnings.isEmpty()) << ShellEnv::warnings.join('\n').toStdString();
+    EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationRunning);
+    EXPECT_TRUE(w->simulationAction()->isChecked());
+    EXPECT_EQ(manager->simulator()->simulatorProcess()->processId(), firstHost);
+    const int running = count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count() > running; }, 20000)) << running;
+
     w->simulationAction()->trigger();
     EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationOff);
     // Saved by its build and unchanged since: closing asks nothing.
     control->menuColseProject();
     qunsetenv("NOXA_SIM_MODBUS_PORT");
+}
+
+// Simulation mode stopped, and the project closed, once the host has started and
+// before the link to it is up: the link does not open, nothing is sent, and the
+// host ends.
+TEST_F(ShellTest, SimulationEndedBeforeItsLinkIsUpSendsNothing)
+{
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "the project closed" : "Simulation mode pressed again");
+        const QString folder = dir.path() + (close ? QStringLiteral("/Closed") : QStringLiteral("/Stopped"));
+        ASSERT_TRUE(copyFolder(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), folder));
+        qputenv("NOXA_SIM_MODBUS_PORT", QByteArray::number(freePort()));
+        control->openProjectFile(folder + QStringLiteral("/Blinker.vantrelprj"));
+        ASSERT_TRUE(control->isProjectOpen());
+        QPointer<BuildAndRunManager> manager(control->getAppManager()->buildAndRunManager());
+        MainWindow *w = ShellEnv::window;
+        OutputWidget *output = ShellEnv::workbench().getOutputWidget();
+        w->simulationAction()->trigger();
+        // The host runs and has not said yet that it listens: the link waits for it.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return manager->simulationState() != BuildAndRunManager::SimulationStarting;
+        }, 240000)) << output->toPlainText().toStdString();
+        ASSERT_EQ(manager->simulationState(), BuildAndRunManager::SimulationRunning) << output->toPlainText().toStdString();
+        ASSERT_TRUE(manager->simulator()->isRunning());
+        ASSERT_FALSE(manager->simulator()->isListening());
+        QPointer<QProcess> host(manager->simulator()->simulatorProcess());
+        const int from = output->toPlainText().size();
+        if (close) {
+            ShellEnv::answers = {QMessageBox::No};
+            control->menuColseProject();
+            ShellEnv::answers.clear();
+            EXPECT_FALSE(control->isProjectOpen());
+            EXPECT_TRUE(manager.isNull());
+        } else {
+            w->simulationAction()->trigger();
+            EXPECT_EQ(manager->simulationState(), BuildAndRunManager::SimulationOff);
+            EXPECT_FALSE(w->simulationAction()->isChecked());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host.isNull() || host->state() == QProcess::NotRunning; }, 20000));
+        const QString log = output->toPlainText().mid(from);
+        EXPECT_FALSE(log.contains(QStringLiteral("Modbus TCP connecting"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Download file"))) << log.toStdString();
+        EXPECT_EQ(w->downloadStateLabel()->state(), close ? LabelBlank : LabelIdle);
+        EXPECT_NE(ShellEnv::workbench().getModbusController()->modbusState(), int(ModbusWorker::Connected));
+        if (!close) {
+            EXPECT_EQ(manager->pendingTransfers(), 0);
+            ShellEnv::answers = {QMessageBox::No};
+            control->menuColseProject();
+            ShellEnv::answers.clear();
+        }
+        qunsetenv("NOXA_SIM_MODBUS_PORT");
+    }
 }

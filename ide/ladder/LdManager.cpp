@@ -230,18 +230,30 @@ QDomDocument LdManager::bodyAsSaved() const
     return scratch;
 }
 
-void LdManager::noteUnread(PartlyReadFile &notes) const
+namespace {
+
+// A special block's parameter without a value is one not set: a save leaves it out, and
+// one that a save keeps where it stood is no more read there than before.
+void removeUnsetValues(QDomElement body)
 {
-    // A special block's parameter without a value is one not set: a save leaves it out.
-    QDomElement read = m_bodyElement.cloneNode(true).toElement();
-    const QDomNodeList values = read.elementsByTagName(QStringLiteral("initValue"));
+    const QDomNodeList values = body.elementsByTagName(QStringLiteral("initValue"));
     QList<QDomElement> unset;
     for (int i = 0; i < values.size(); ++i)
         if (values.at(i).toElement().attribute(QStringLiteral("value")).isEmpty())
             unset << values.at(i).toElement();
     for (QDomElement &e : unset)
         e.parentNode().removeChild(e);
-    notes.compareWritten(read, bodyAsSaved().documentElement(), {{}, {}, QStringLiteral("localId")});
+}
+
+} // namespace
+
+void LdManager::noteUnread(PartlyReadFile &notes) const
+{
+    QDomElement read = m_bodyElement.cloneNode(true).toElement();
+    removeUnsetValues(read);
+    const QDomDocument saved = bodyAsSaved();
+    removeUnsetValues(saved.documentElement());
+    notes.compareWritten(read, saved.documentElement(), {{}, {}, QStringLiteral("localId")});
 }
 
 void LdManager::saveBody()

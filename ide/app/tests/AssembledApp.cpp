@@ -24,6 +24,7 @@
 #include <QAbstractSpinBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -485,6 +486,18 @@ LdGraphicsView *activeLadderView()
 {
     PlcPouEditor *editor = currentEditor();
     return editor ? qobject_cast<LdGraphicsView *>(editor->bodyView()) : nullptr;
+}
+
+QMap<QString, QByteArray> filesIn(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        files.insert(QDir(folder).relativeFilePath(path), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
+    return files;
 }
 
 bool copyFiles(const QString &from, const QString &to)

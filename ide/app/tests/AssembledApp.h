@@ -9,6 +9,8 @@
 #include "core/DialogPrompts.h"
 
 #include <QAction>
+#include <QByteArray>
+#include <QMap>
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
@@ -166,6 +168,8 @@ quint16 freePort();
 bool simulatorOnAFreePort();
 // The files of one folder copied into another (a project template into a test's folder); false when one fails.
 bool copyFiles(const QString &from, const QString &to);
+// Every file below the folder, hidden ones too, by its path from the folder, with its bytes.
+QMap<QString, QByteArray> filesIn(const QString &folder);
 QPoint viewPoint(LdGraphicsView *view, QGraphicsItem *item, QPointF local);
 void clickItem(LdGraphicsView *view, QGraphicsItem *item, QPointF local);
 // A click on the symbol of a contact or coil, away from its texts; the middle of other items.

@@ -31,18 +31,6 @@ using namespace road;
 
 namespace {
 
-QMap<QString, QByteArray> filesIn(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        files.insert(QDir(folder).relativeFilePath(path), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
-    }
-    return files;
-}
-
 QByteArray plcXml(const QString &folder)
 {
     QFile f(folder + QStringLiteral("/plc.xml"));

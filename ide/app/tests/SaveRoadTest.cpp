@@ -27,18 +27,6 @@
 
 namespace {
 
-QMap<QString, QByteArray> filesIn(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        files.insert(QDir(folder).relativeFilePath(path), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
-    }
-    return files;
-}
-
 Project *openProject(MainProcessControl *control)
 {
     AppManager *app = control->getAppManager();
@@ -62,7 +50,7 @@ TEST(SaveRoad, AFullDiskIsToldAndTheProjectIsKeptAsEdited)
     control->openProjectFile(file);
     ASSERT_TRUE(QTest::qWaitFor([control] { return control->isProjectOpen(); }, 30000));
     road::press(QStringLiteral("action_save_project"));
-    const QMap<QString, QByteArray> before = filesIn(folder);
+    const QMap<QString, QByteArray> before = road::filesIn(folder);
     ASSERT_TRUE(before.contains(QStringLiteral("buildx86/config.bin")));
 
     ASSERT_NE(openProject(control)->addCfcProgram(QStringLiteral("Second")), nullptr);
@@ -81,12 +69,12 @@ TEST(SaveRoad, AFullDiskIsToldAndTheProjectIsKeptAsEdited)
     EXPECT_TRUE(texts.first().endsWith(QStringLiteral(": No space left on device"))) << texts.first().toStdString();
     EXPECT_TRUE(control->isProjectOpen());
     ASSERT_NE(openProject(control)->findPou(QStringLiteral("Second")), nullptr);
-    EXPECT_EQ(filesIn(folder), before);
+    EXPECT_EQ(road::filesIn(folder), before);
 
     // Room again: the same save writes the project as edited.
     road::press(QStringLiteral("action_save_project"));
     EXPECT_TRUE(road::Answers::isEmpty());
-    EXPECT_NE(filesIn(folder), before);
+    EXPECT_NE(road::filesIn(folder), before);
     control->closeProject();
     control->openProjectFile(file);
     ASSERT_TRUE(QTest::qWaitFor([control] { return control->isProjectOpen(); }, 30000));
@@ -120,10 +108,10 @@ TEST(SaveRoad, CloseAsksOnlyWhenSomethingChangedSinceTheSave)
                         Qt::ControlModifier);
         ASSERT_TRUE(road::outputText().mid(from).contains(QLatin1String("Project Saved!")))
             << road::outputText().mid(from).toStdString();
-        const QMap<QString, QByteArray> saved = filesIn(base.path());
+        const QMap<QString, QByteArray> saved = road::filesIn(base.path());
         road::press(QStringLiteral("Close Project"));
         EXPECT_FALSE(control->isProjectOpen());
-        EXPECT_EQ(filesIn(base.path()), saved);
+        EXPECT_EQ(road::filesIn(base.path()), saved);
 
         // Opened again and edited: Close asks, No closes without writing.
         road::assembly()->openFromCommandLine(projectFile);
@@ -136,7 +124,7 @@ TEST(SaveRoad, CloseAsksOnlyWhenSomethingChangedSinceTheSave)
         EXPECT_TRUE(road::waitForAnswers());
         EXPECT_EQ(asked, QStringList(QStringLiteral("Do you want to save before closing?")));
         EXPECT_FALSE(control->isProjectOpen());
-        EXPECT_EQ(filesIn(base.path()), saved);
+        EXPECT_EQ(road::filesIn(base.path()), saved);
         AppSettings::instance()->removeRecentProject(projectFile);
     }
 }

@@ -154,6 +154,11 @@ WindowPlacement::WindowPlacement(QWidget *window, const SimWindow::Placement &pl
     connect(m_userMove, &QTimer::timeout, this, &WindowPlacement::userMoveEnded);
     m_settled->setSingleShot(true);
     connect(m_settled, &QTimer::timeout, this, [this] {
+        if (!m_resent && m_place && m_window->pos() != m_expected) {
+            m_resent = true;
+            moveTo(m_expected);
+            return;
+        }
         // Where the window manager let it stand is no place the user chose, nor is
         // where it was sent should it get there late.
         m_settling = false;

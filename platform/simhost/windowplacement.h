@@ -64,6 +64,9 @@ private:
     // Where the window was last sent; settling until it got there (or the window manager had its say).
     QPoint m_expected;
     bool m_settling = false;
+    // Sent again once where the window manager put it instead (it may place a window
+    // after the move that sent it, on a busy machine).
+    bool m_resent = false;
     // Where it came to stand after that, sent or left by the window manager. A move to
     // neither place is the user's.
     QPoint m_placedAt;

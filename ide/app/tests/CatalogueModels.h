@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,12 +87,13 @@ inline std::string testName(const QString &model)
     return name;
 }
 
-// The models as the values of a test parameterised by model.
-inline std::vector<std::string> modelParams()
+// The models as the values of a test parameterised by model; with a test, those whose front passes it.
+inline std::vector<std::string> modelParams(const std::function<bool(const Front &)> &takes = {})
 {
     std::vector<std::string> names;
     for (const QString &m : models())
-        names.push_back(m.toStdString());
+        if (!takes || takes(frontOf(m)))
+            names.push_back(m.toStdString());
     return names;
 }
 

@@ -506,7 +506,9 @@ TEST(CfcSheet, PlacedVariablesKeepTheViewAndTheBoxItsPlaceAndChoice)
         ASSERT_NE(editor, nullptr);
         for (const QSize &size : {QSize(1600, 1000), QSize(1366, 768)}) {
             ide->window->resize(size);
-            QTest::qWait(0);
+            // The layout the resize posted, done before the view is read.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
             const QRect port = cfc.view->viewport()->rect();
             // Near the right edge (on a new sheet the first box there widens the sheet beyond the view),
             // the bottom edge, the left edge and in the middle: in view coordinates.

@@ -57,8 +57,6 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ModelTest::SetUp());
         Answers::clear();
-        if (front.ethernet == 0)
-            GTEST_SKIP() << model.toStdString() << " has no Ethernet port for a field device";
         ASSERT_TRUE(simulatorOnAFreePort());
         ASSERT_TRUE(copyFiles(QStringLiteral(NOXA_DIST_DIR "/cfg/Templates/Blinker"), dir.path()));
         MainProcessControl *control = assembly()->control();
@@ -70,8 +68,7 @@ protected:
     }
     void TearDown() override
     {
-        if (front.ethernet > 0)
-            stopAndCloseWithoutSaving();
+        stopAndCloseWithoutSaving();
         qunsetenv("NOXA_SIM_MODBUS_PORT");
     }
 
@@ -258,7 +255,9 @@ TEST_P(FieldDeviceRoad, ItsDiagnosisInTheWatchWindowShowsTheFailureLiveAndTheRec
     EXPECT_EQ(value(names[1]), QStringLiteral("FALSE"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, FieldDeviceRoad, ::testing::ValuesIn(catalogue::modelParams()),
+// Every model of the catalogue with an Ethernet port, where a field device is polled.
+INSTANTIATE_TEST_SUITE_P(Catalogue, FieldDeviceRoad,
+                         ::testing::ValuesIn(catalogue::modelParams([](const catalogue::Front &f) { return f.ethernet > 0; })),
                          [](const ::testing::TestParamInfo<std::string> &info) {
                              return catalogue::testName(QString::fromStdString(info.param));
                          });

@@ -155,18 +155,6 @@ void CFCManager::saveBody()
         record = XmlRecord();
     }
     computeExecutionOrder();
-    // A body read from a file this program wrote already holds what its items would write:
-    // it is kept too, so the first build after an open does not build every body again.
-    if (m_savedInto.isNull()) {
-        const XmlOut recorded = XmlOut::recordInto(&record);
-        for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
-            item->saveToXml(recorded);
-        if (xmlRecordMatches(record, m_bodyElement)) {
-            keepSaved(std::move(record));
-            return;
-        }
-        record = XmlRecord();
-    }
     xmlRemoveChildrenFreedLater(m_bodyElement, scene());
     const XmlOut body = XmlOut::intoRecorded(m_bodyElement, &record);
     for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
@@ -184,8 +172,26 @@ QDomDocument CFCManager::bodyAsSaved() const
     return body;
 }
 
+void CFCManager::keepIfAsWritten()
+{
+    // A body read from a file this program wrote already holds what its items would write:
+    // the first build after an open does not build every body again.
+    if (!m_savedInto.isNull())
+        return;
+    computeExecutionOrder();
+    XmlRecord record;
+    const XmlOut recorded = XmlOut::recordInto(&record);
+    for (CfcElementWithLocalId *item : qAsConst(m_itemMap))
+        item->saveToXml(recorded);
+    if (xmlRecordMatches(record, m_bodyElement))
+        keepSaved(std::move(record));
+}
+
 void CFCManager::noteUnread(PartlyReadFile &notes) const
 {
+    // Kept as read: the element is just what a save writes.
+    if (!m_savedInto.isNull() && m_savedInto == m_bodyElement)
+        return;
     // Sizes, pin places and the execution order the editor works out itself; the items
     // are written in another order than read.
     static const PartlyReadFile::WrittenParts derived {

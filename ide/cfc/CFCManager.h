@@ -39,6 +39,7 @@ public:
     void saveBody() override;
     quint64 savedStamp() const override { return m_savedStamp; }
     void noteUnread(PartlyReadFile &notes) const override;
+    void keepIfAsWritten() override;
     // What a save would write into the body element, as the root of a document of its own.
     QDomDocument bodyAsSaved() const;
     int bodyType() const override { return CfcBody; }

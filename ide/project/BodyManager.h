@@ -76,6 +76,9 @@ public:
     // Notes what of the body element as read a save would not write back; nothing for a
     // body that keeps its element as read.
     virtual void noteUnread(PartlyReadFile &) const { }
+    // Once the project is read: a body whose element holds just what a save would write
+    // keeps it, so the first save does not compare or write it again.
+    virtual void keepIfAsWritten() { }
     // The toolbar's commands of a ladder body; none for the other bodies.
     virtual LdManagerCommands *ladderCommands() { return nullptr; }
     // The toolbar's commands on a view this CFC body made; none for other bodies and views.

@@ -160,6 +160,13 @@ void StampedBodyNames::stamp(const QDomElement &element, quint64 stamp)
         m_elements.append(qMakePair(element, stamp));
 }
 
+void StampedBodyNames::readAll()
+{
+    const QList<QPair<QDomElement, quint64>> elements = m_elements;
+    for (const auto &element : elements)
+        find(element.first);
+}
+
 const QSet<QString> *StampedBodyNames::find(const QDomElement &element)
 {
     // Asked in document order, mostly the order they were named in.

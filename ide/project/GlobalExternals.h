@@ -17,6 +17,8 @@ public:
     // The stamped elements of the next write; one not named again is forgotten.
     void begin();
     void stamp(const QDomElement &element, quint64 stamp);
+    // Reads the names of every stamped element now, for a write to come.
+    void readAll();
 
 private:
     friend class GlobalExternals;

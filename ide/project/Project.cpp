@@ -6,6 +6,7 @@
 #include "GlobalExternals.h"
 #include "variables/GlobalVariableTableManager.h"
 #include "variables/LocalVarTableManager.h"
+#include "PlcDocumentFile.h"
 #include "PouDomHelper.h"
 #include "PouInterfaceStore.h"
 #include "ProjectNameEnvironment.h"
@@ -156,6 +157,15 @@ void Project::loadDocument(const QDomDocument &document)
     m_taskConfigManager = new TaskConfigManager;
     m_taskConfigManager->setBoolVariableSource([this] { return boolGlobalVariables(); });
     m_taskConfigManager->load(resource);
+    // Every POU and interface is known now: a body's record is what a save would write.
+    for (PlcPou *pou : qAsConst(m_pous))
+        if (BodyManager *body = pou->bodyManager())
+            body->keepIfAsWritten();
+    // The names and text of the bodies kept as read are taken now, while the project opens,
+    // so that the first save copies them as every later one does.
+    stampKeptBodies();
+    m_keptBodyNames.readAll();
+    PlcDocumentFile::serialize(m_document, &m_keptBodies);
 }
 
 void Project::readPous()
@@ -484,10 +494,8 @@ QSet<QString> Project::identifiersInPous() const
     return found;
 }
 
-void Project::save()
+void Project::stampKeptBodies()
 {
-    for (PlcPou *pou : m_pous)
-        pou->save();
     m_keptBodies.begin();
     m_keptBodyNames.begin();
     for (const PlcPou *pou : qAsConst(m_pous))
@@ -496,6 +504,13 @@ void Project::save()
                 m_keptBodies.keep(body->bodyElement(), stamp);
                 m_keptBodyNames.stamp(body->bodyElement(), stamp);
             }
+}
+
+void Project::save()
+{
+    for (PlcPou *pou : m_pous)
+        pou->save();
+    stampKeptBodies();
     if (m_userLibraryWriter)
         m_userLibraryWriter(pousElement());
     if (m_taskConfigManager)

@@ -143,6 +143,8 @@ private:
     BodyManagerFactory *m_bodies;
     const CompiledInstanceTable *m_compiledInstances = nullptr;
     std::function<void(QDomElement)> m_userLibraryWriter;
+    // The bodies a save keeps as they stand, named for the document's writer and the externals.
+    void stampKeptBodies();
     XmlKeptElements m_keptBodies;
     StampedBodyNames m_keptBodyNames;
 };

@@ -10,10 +10,13 @@
 //   Simulation mode: to RUN in the toolbar; the floor is the simulator build,
 //     the device build, the host's start until its server listens and the two
 //     downloads.
-// Medians of nine rounds; ceiling 1.3. Compile also gives processor time: the
-// IDE's threads and its children against the steps'.
-// Each project is saved by the IDE and opened again before its rounds, as a user's project
-// stands (the template it is made from was written by another tool).
+// Medians of nine rounds, and the first round beside them: the first click
+// after the project opened, the one a user makes. Ceiling 1.3 for both.
+// Compile also gives processor time: the IDE's threads and its children
+// against the steps'.
+// Each project is saved by the IDE before its rows, as a user's project stands
+// (the template it is made from was written by another tool), and opened again
+// before each row; the open's time is printed with the row.
 //   vantrel_click_bench --only <pattern> runs the rows whose title matches
 //   ("Compile on Pous1000"); --write-project <folder> writes the 1 000-POU
 //   project there ("Pous1000.vantrelprj") for a run by hand.
@@ -148,6 +151,7 @@ struct Figures
     std::vector<double> saved, built, after;
     // The save's processor time on the GUI thread.
     std::vector<double> savedCpu;
+    double open = 0;
     int lines = 0;
     void add(double c, double f)
     {
@@ -306,13 +310,15 @@ void print(const char *what, const QString &project, const Figures &f, bool cpu)
                 *std::min_element(f.floor.begin(), f.floor.end()), *std::max_element(f.floor.begin(), f.floor.end()));
     std::printf("  x_floor %.2f (rounds %.2f-%.2f; ceiling 1.3)\n", median(f.ratio),
                 *std::min_element(f.ratio.begin(), f.ratio.end()), *std::max_element(f.ratio.begin(), f.ratio.end()));
+    // The first click after the open, beside the median.
+    std::printf("  first round: click %.3f s, its steps %.3f s, x_floor %.2f (ceiling 1.3)", f.click.front(),
+                f.floor.front(), f.ratio.front());
+    if (cpu)
+        std::printf("; its save %.3f s", f.saved.front());
+    std::printf("; the open before it %.3f s\n", f.open);
     if (cpu)
         std::printf("  the click's save %.3f s (processor %.3f s), build %.3f s, after the build %.3f s\n",
                     median(f.saved), median(f.savedCpu), median(f.built), median(f.after));
-    // The first compile after the open writes every body; the later ones only those that changed.
-    if (cpu)
-        std::printf("  first round: click %.3f s, its save %.3f s, x_floor %.2f\n", f.click.front(), f.saved.front(),
-                    f.ratio.front());
     if (cpu)
         std::printf("  processor time %.3f s, its steps %.3f s: x_floor_cpu %.2f; %d lines into the Output window\n",
                     median(f.cpu), median(f.floorCpu), median(f.cpu) / median(f.floorCpu), f.lines);
@@ -327,28 +333,35 @@ int run(ApplicationAssembly &assembly, const QString &project, const QRegularExp
     const bool simulateRow = only.match(QStringLiteral("Simulation mode on ") + name).hasMatch();
     if (!compileRow && !simulateRow)
         return 0;
+    // Its time; negative when it did not open.
     const auto open = [&] {
+        QElapsedTimer t;
+        t.start();
         assembly.openFromCommandLine(project);
-        if (!assembly.control()->isProjectOpen())
+        if (!assembly.control()->isProjectOpen()) {
             std::fprintf(stderr, "%s did not open\n", qPrintable(project));
-        return assembly.control()->isProjectOpen();
+            return -1.0;
+        }
+        return seconds(t);
     };
     // The project as a user's stands: saved by the IDE before (the template it is made from
-    // was written by another tool), then opened again.
-    if (!open())
+    // was written by another tool).
+    if (open() < 0)
         return 1;
     if (!assembly.control()->saveOpenProject()) {
         std::fprintf(stderr, "%s was not saved\n", qPrintable(project));
         return 1;
     }
     assembly.control()->menuColseProject();
-    if (!open())
-        return 1;
-    const Bench bench {assembly, project, assembly.control()->getAppManager()->getDeviceTypeName(),
-                       QFileInfo(project).absolutePath() + QStringLiteral("/floor.log")};
-    // Nine rounds of one row, then its figures; false when a round does not end as the user sees it end.
+    // Nine rounds of one row on the project opened anew, then its figures; false when a round
+    // does not end as the user sees it end.
     const auto row = [&](bool (Bench::*click)(Figures &) const, const char *what, const char *end, bool cpu) {
         Figures f;
+        f.open = open();
+        if (f.open < 0)
+            return false;
+        const Bench bench {assembly, project, assembly.control()->getAppManager()->getDeviceTypeName(),
+                           QFileInfo(project).absolutePath() + QStringLiteral("/floor.log")};
         for (int round = 0; round < kRounds; ++round) {
             if (!(bench.*click)(f)) {
                 std::fprintf(stderr, "%s round %d did not %s\n", what, round, end);
@@ -356,13 +369,13 @@ int run(ApplicationAssembly &assembly, const QString &project, const QRegularExp
             }
         }
         print(what, project, f, cpu);
-        return true;
+        assembly.control()->menuColseProject();
+        return !assembly.control()->isProjectOpen();
     };
     if (compileRow && !row(&Bench::compile, "Compile", "end in its memory report", true))
         return 1;
     if (simulateRow && !row(&Bench::simulate, "Simulation mode", "reach RUN", false))
         return 1;
-    assembly.control()->menuColseProject();
     return 0;
 }
 

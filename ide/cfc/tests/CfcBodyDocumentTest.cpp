@@ -14,6 +14,8 @@
 #include "cfc/CommentElement.h"
 #include "foundation/PartlyReadFile.h"
 #include "foundation/XmlTextWriter.h"
+#include "project/PlcDocumentFile.h"
+#include "project/Project.h"
 
 namespace {
 QString inVar(int id, int x, int y, const QString &text, const QString &extra = QString())
@@ -408,9 +410,9 @@ TEST(CfcBody, ASaveWritesTheBodyAgainOnlyWhenItChanged)
     EXPECT_EQ(body.manager->itemById(8), nullptr);
 }
 
-// A body read as this program writes it is kept by the first save after the read, so the
-// first build after an open does not build every body again; one that holds anything
-// the items do not write is written as they write it.
+// A body read as this program writes it is kept once the project is read, so the first
+// build after an open does not build every body again, and nothing of it is unread; one
+// that holds anything the items do not write is written by the first save as they write it.
 TEST(CfcBody, TheFirstSaveKeepsABodyReadAsItsItemsWriteIt)
 {
     LoadedBody written(blinkerBody());
@@ -439,6 +441,12 @@ TEST(CfcBody, TheFirstSaveKeepsABodyReadAsItsItemsWriteIt)
     for (const auto &c : cases) {
         LoadedBody body(c.change(children));
         const QDomElement first = body.fbd.firstChildElement();
+        body.manager->keepIfAsWritten();
+        EXPECT_EQ(body.manager->savedStamp() != 0, c.kept) << c.what;
+        PartlyReadFile notes;
+        body.manager->noteUnread(notes);
+        if (c.kept)
+            EXPECT_TRUE(notes.isWhole()) << c.what;
         body.manager->saveBody();
         EXPECT_EQ(body.fbd.firstChildElement() == first, c.kept) << c.what;
         EXPECT_NE(body.manager->savedStamp(), 0u) << c.what;
@@ -511,4 +519,62 @@ TEST(CfcBody, WhatASaveWouldNotWriteBackIsNamed)
         again->manager->noteUnread(written);
         EXPECT_TRUE(written.isWhole()) << written.reason().toStdString();
     }
+}
+
+// A project read as this program writes it keeps its bodies from the open on: the first
+// save writes the document from their kept text, and that text is what the elements hold,
+// before an edit and after one.
+TEST(CfcBody, AProjectReadAsWrittenKeepsItsBodiesFromTheOpen)
+{
+    CfcBodyManagerFactory factory(shippedCatalogue());
+    const auto read = [](const QByteArray &bytes) {
+        QDomDocument document;
+        QString error;
+        EXPECT_TRUE(PlcDocumentFile::parse(bytes, &document, &error)) << error.toStdString();
+        return document;
+    };
+    // Three programs of Blinker's body, as another tool would give them, then saved by this program.
+    QByteArray written;
+    {
+        PouInterfaceStore store;
+        std::unique_ptr<Project> made(Project::createNew(nullptr, &store, &factory));
+        made->addCfcProgram(QStringLiteral("A"));
+        made->addCfcProgram(QStringLiteral("B"));
+        made->save();
+        QString text = QString::fromUtf8(PlcDocumentFile::serialize(made->document()));
+        ASSERT_EQ(text.count(QStringLiteral("<FBD/>")), 3);
+        text.replace(QStringLiteral("<FBD/>"), QStringLiteral("<FBD>") + blinkerBody() + QStringLiteral("</FBD>"));
+        PouInterfaceStore otherStore;
+        std::unique_ptr<Project> other(Project::load(read(text.toUtf8()), nullptr, &otherStore, &factory));
+        for (const PlcPou *pou : other->pouList())
+            EXPECT_EQ(pou->bodyManager()->savedStamp(), 0u) << pou->name().toStdString();
+        other->save();
+        written = PlcDocumentFile::serialize(other->document(), other->keptBodies());
+        ASSERT_EQ(written, PlcDocumentFile::serialize(other->document()));
+    }
+    PouInterfaceStore store;
+    QDomDocument document = read(written);
+    std::unique_ptr<Project> project(Project::load(document, nullptr, &store, &factory));
+    ASSERT_EQ(project->pouList().size(), 3);
+    QList<QDomNode> firstChildren;
+    for (const PlcPou *pou : project->pouList()) {
+        EXPECT_NE(pou->bodyManager()->savedStamp(), 0u) << pou->name().toStdString();
+        firstChildren << pou->bodyManager()->bodyElement().firstChild();
+    }
+    PartlyReadFile notes;
+    project->noteUnreadParts(notes);
+    EXPECT_TRUE(notes.isWhole()) << notes.reason().toStdString();
+    project->save();
+    for (int i = 0; i < firstChildren.size(); ++i)
+        EXPECT_TRUE(project->pouList().at(i)->bodyManager()->bodyElement().firstChild() == firstChildren.at(i));
+    EXPECT_EQ(PlcDocumentFile::serialize(project->document(), project->keptBodies()), written);
+
+    auto *b = static_cast<CFCManager *>(project->findPou(QStringLiteral("B"))->bodyManager());
+    auto *count = dynamic_cast<CfcVarElement *>(b->itemById(1));
+    ASSERT_TRUE(count);
+    count->setName(QStringLiteral("Total"));
+    project->save();
+    const QByteArray edited = PlcDocumentFile::serialize(project->document(), project->keptBodies());
+    EXPECT_EQ(edited, PlcDocumentFile::serialize(project->document()));
+    EXPECT_EQ(edited.count("<expression>Total</expression>"), 1);
 }

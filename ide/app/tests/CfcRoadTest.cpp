@@ -71,6 +71,8 @@
 #include "project/PouInterfaceStore.h"
 #include "shell/ProgrammingMainWindow.h"
 #include "tree/ProjectTreeWidget.h"
+#include "compile/CompileStateLable.h"
+#include "core/CustomInputDialog.h"
 #include "core/MdiSubWindowWithComponent.h"
 #include "variables/assistant/VarRenameDialog.h"
 #include "variables/LocalVarTableManager.h"
@@ -465,6 +467,56 @@ TEST_F(CfcRoad, AddWithThreeInputsWiredByClicksSavedAndReopened)
     Cfc reopened = openPou(QStringLiteral("Adder"));
     ASSERT_NE(reopened.view, nullptr);
     EXPECT_EQ(diagram(reopened), drawn);
+}
+
+// In the shipped example a double click edits a value box as a value and a variable box
+// as a variable: the step of the counter becomes 3 and reaches the build's text; the
+// variable's dialog cancelled changes nothing.
+TEST_F(CfcRoad, TheExamplesValuesAndVariablesAreEditedByADoubleClick)
+{
+    Cfc cfc = openPou(QStringLiteral("main"));
+    ASSERT_NE(cfc.view, nullptr);
+    const QList<CfcVarElement *> values = cfc.items<CfcVarElement>(CfcGraphicsObject::ConstantType);
+    QStringList texts;
+    for (const CfcVarElement *v : values)
+        texts << v->name();
+    texts.sort();
+    ASSERT_EQ(texts, QStringList({"1", "T#500ms"}));
+    CfcVarElement *step = values.first()->name() == QLatin1String("1") ? values.first() : values.last();
+    const auto doubleClick = [&](CfcVarElement *item) {
+        const QPoint at = cfc.toView(item->mapToScene(item->boundingRect().center()));
+        movePointer(cfc.view->viewport(), at);
+        QTest::mouseDClick(cfc.view->viewport(), Qt::LeftButton, {}, at);
+    };
+    QString asked;
+    whenModal<CustomInputDialog>([&](CustomInputDialog *d) {
+        asked = d->windowTitle() + QStringLiteral(": ") + d->lineEdit()->text();
+        road::retype(d->lineEdit(), QStringLiteral("3"));
+        clickOk(d);
+    });
+    doubleClick(step);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Answers::isEmpty(); }));
+    EXPECT_EQ(asked, QStringLiteral("Constant Value: 1"));
+    EXPECT_EQ(step->name(), QStringLiteral("3"));
+
+    CfcVarElement *count = cfc.variable(QStringLiteral("Count"));
+    ASSERT_NE(count, nullptr);
+    whenModal<VarRenameDialog>([&](VarRenameDialog *d) {
+        asked = d->windowTitle() + QStringLiteral(": ") + d->variableName();
+        d->reject();
+    });
+    doubleClick(count);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Answers::isEmpty(); }));
+    EXPECT_EQ(asked, QStringLiteral("Rename Variable: Count"));
+    EXPECT_EQ(count->name(), QStringLiteral("Count"));
+
+    clickToolbar(ide->window, ide->window->compileAction());
+    const QString st = QFileInfo(project.path).absolutePath() + QStringLiteral("/build/plc.st");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ide->window->compileStateLabel()->text() == QLatin1String("Success!"); },
+                                120000));
+    QFile built(st);
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(built.readAll().contains("ADD(Count, 3)"));
 }
 
 namespace {

@@ -376,9 +376,9 @@ TEST_F(ShellTest, CompileWhileSimulatingRunsTheNewProgram)
     // The counter now steps by 5: the constant changed in the diagram the CFC editor keeps.
     auto *diagram = dynamic_cast<CFCManager *>(main->bodyManager());
     ASSERT_NE(diagram, nullptr);
-    CfcInputVarElement *step = nullptr;
+    CfcVarElement *step = nullptr;
     for (QGraphicsItem *item : diagram->scene()->items())
-        if (auto *v = dynamic_cast<CfcInputVarElement *>(item))
+        if (auto *v = dynamic_cast<CfcConstantElement *>(item))
             if (v->localId() == 2)
                 step = v;
     ASSERT_NE(step, nullptr);

@@ -10,13 +10,13 @@
 //   Simulation mode: to RUN in the toolbar; the floor is the simulator build,
 //     the device build, the host's start until its server listens and the two
 //     downloads.
-// Medians of nine rounds, and the first round beside them: the first click
-// after the project opened, the one a user makes. Ceiling 1.3 for both.
-// Compile also gives processor time: the IDE's threads and its children
-// against the steps'.
+// The first round, the click a user makes first after opening, is taken after
+// each of five opens (their median), the later rounds nine times after the
+// last (their median). Ceiling 1.3 for both. Compile also gives processor
+// time: the IDE's threads and its children against the steps'.
 // Each project is saved by the IDE before its rows, as a user's project stands
-// (the template it is made from was written by another tool), and opened again
-// before each row; the open's time is printed with the row.
+// (the template it is made from was written by another tool); the open's time
+// is printed with the first round.
 //   vantrel_click_bench --only <pattern> runs the rows whose title matches
 //   ("Compile on Pous1000"); --write-project <folder> writes the 1 000-POU
 //   project there ("Pous1000.vantrelprj") for a run by hand.
@@ -62,6 +62,8 @@ namespace {
 
 const QString kDist = QStringLiteral(NOXA_DIST_DIR);
 constexpr int kRounds = 9;
+// The first click after an open, once after each of these opens.
+constexpr int kOpens = 5;
 
 double median(std::vector<double> v)
 {
@@ -151,7 +153,8 @@ struct Figures
     std::vector<double> saved, built, after;
     // The save's processor time on the GUI thread.
     std::vector<double> savedCpu;
-    double open = 0;
+    // The open before each first click.
+    std::vector<double> opens;
     int lines = 0;
     void add(double c, double f)
     {
@@ -300,7 +303,13 @@ struct Bench
     }
 };
 
-void print(const char *what, const QString &project, const Figures &f, bool cpu)
+std::pair<double, double> range(const std::vector<double> &v)
+{
+    return {*std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end())};
+}
+
+// f: the rounds after a first click; first: the first click after each open.
+void print(const char *what, const QString &project, const Figures &f, const Figures &first, bool cpu)
 {
     const QByteArray name = QFileInfo(project).completeBaseName().toLocal8Bit();
     std::printf("%s on %s, click to done: %.3f s (median of %d; %.3f-%.3f)\n", what, name.constData(),
@@ -310,12 +319,15 @@ void print(const char *what, const QString &project, const Figures &f, bool cpu)
                 *std::min_element(f.floor.begin(), f.floor.end()), *std::max_element(f.floor.begin(), f.floor.end()));
     std::printf("  x_floor %.2f (rounds %.2f-%.2f; ceiling 1.3)\n", median(f.ratio),
                 *std::min_element(f.ratio.begin(), f.ratio.end()), *std::max_element(f.ratio.begin(), f.ratio.end()));
-    // The first click after the open, beside the median.
-    std::printf("  first round: click %.3f s, its steps %.3f s, x_floor %.2f (ceiling 1.3)", f.click.front(),
-                f.floor.front(), f.ratio.front());
+    // The click a user makes first after opening, beside the later ones.
+    const auto firstRatios = range(first.ratio);
+    std::printf("  first round, the first click after an open (median of %d opens): click %.3f s, its steps %.3f s, "
+                "x_floor %.2f (%.2f-%.2f; ceiling 1.3)",
+                int(first.click.size()), median(first.click), median(first.floor), median(first.ratio),
+                firstRatios.first, firstRatios.second);
     if (cpu)
-        std::printf("; its save %.3f s", f.saved.front());
-    std::printf("; the open before it %.3f s\n", f.open);
+        std::printf("; its save %.3f s", median(first.saved));
+    std::printf("; the open %.3f s\n", median(first.opens));
     if (cpu)
         std::printf("  the click's save %.3f s (processor %.3f s), build %.3f s, after the build %.3f s\n",
                     median(f.saved), median(f.savedCpu), median(f.built), median(f.after));
@@ -353,24 +365,29 @@ int run(ApplicationAssembly &assembly, const QString &project, const QRegularExp
         return 1;
     }
     assembly.control()->menuColseProject();
-    // Nine rounds of one row on the project opened anew, then its figures; false when a round
-    // does not end as the user sees it end.
+    // One row: the project opened anew five times and clicked once after each open, then
+    // nine rounds more after the last; its figures. False when a round does not end as the
+    // user sees it end.
     const auto row = [&](bool (Bench::*click)(Figures &) const, const char *what, const char *end, bool cpu) {
-        Figures f;
-        f.open = open();
-        if (f.open < 0)
-            return false;
-        const Bench bench {assembly, project, assembly.control()->getAppManager()->getDeviceTypeName(),
-                           QFileInfo(project).absolutePath() + QStringLiteral("/floor.log")};
-        for (int round = 0; round < kRounds; ++round) {
-            if (!(bench.*click)(f)) {
-                std::fprintf(stderr, "%s round %d did not %s\n", what, round, end);
+        Figures first, f;
+        for (int opened = 0; opened < kOpens; ++opened) {
+            first.opens.push_back(open());
+            if (first.opens.back() < 0)
                 return false;
+            const Bench bench {assembly, project, assembly.control()->getAppManager()->getDeviceTypeName(),
+                               QFileInfo(project).absolutePath() + QStringLiteral("/floor.log")};
+            for (int round = 0; round < (opened + 1 < kOpens ? 1 : 1 + kRounds); ++round) {
+                if (!(bench.*click)(round == 0 ? first : f)) {
+                    std::fprintf(stderr, "%s round %d after open %d did not %s\n", what, round, opened, end);
+                    return false;
+                }
             }
+            assembly.control()->menuColseProject();
+            if (assembly.control()->isProjectOpen())
+                return false;
         }
-        print(what, project, f, cpu);
-        assembly.control()->menuColseProject();
-        return !assembly.control()->isProjectOpen();
+        print(what, project, f, first, cpu);
+        return true;
     };
     if (compileRow && !row(&Bench::compile, "Compile", "end in its memory report", true))
         return 1;

@@ -64,6 +64,8 @@ public:
     // The elements of the next write, named in document order; one not named again is forgotten.
     void begin();
     void keep(const QDomElement &element, quint64 stamp);
+    // No element is named for the next write.
+    bool isEmpty() const { return m_entries.isEmpty(); }
     // A stamp that no element had before, for an owner whose element changed.
     static quint64 newStamp();
 

@@ -164,6 +164,8 @@ void Project::loadDocument(const QDomDocument &document)
     // The names and text of the bodies kept as read are taken now, while the project opens,
     // so that the first save copies them as every later one does.
     stampKeptBodies();
+    if (m_keptBodies.isEmpty())
+        return;
     m_keptBodyNames.readAll();
     PlcDocumentFile::serialize(m_document, &m_keptBodies);
 }

@@ -472,28 +472,12 @@ void Project::syncRenamedVariable(const QString &oldName, const QString &newName
     }
 }
 
-QSet<QString> Project::identifiersInPous() const
+QSet<QString> Project::namesInBodies() const
 {
-    static const QRegularExpression identifier(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
-    QSet<QString> found;
-    auto scan = [&found](const QString &text) {
-        for (QRegularExpressionMatchIterator it = identifier.globalMatch(text); it.hasNext();)
-            found.insert(it.next().captured());
-    };
-    QList<QDomNode> pending = {pousElement()};
-    while (!pending.isEmpty()) {
-        const QDomNode node = pending.takeLast();
-        if (node.isText() || node.isCDATASection()) {
-            scan(node.nodeValue());
-            continue;
-        }
-        const QDomNamedNodeMap attributes = node.attributes();
-        for (int i = 0; i < attributes.count(); ++i)
-            scan(attributes.item(i).nodeValue());
-        for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-            pending << child;
-    }
-    return found;
+    QSet<QString> names;
+    for (const PlcPou *pou : m_pous)
+        names.unite(GlobalExternals::namesInBody(pou->pouElement()));
+    return names;
 }
 
 void Project::stampKeptBodies()

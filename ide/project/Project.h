@@ -69,8 +69,8 @@ public:
     QDomElement resourceElement() const;
     QDomElement foldersElement();
     QStringList taskNames() const;
-    // Every identifier the POU elements hold in their texts and attributes, as last saved into the document.
-    QSet<QString> identifiersInPous() const;
+    // The identifiers the POUs' bodies name, lower case, as last saved into the document.
+    QSet<QString> namesInBodies() const;
     PlcPou *findPou(const QString &name) const;
     // The declared type text of a variable path as the build names it ("MAIN.FB1.S",
     // a global "G"), any case: a global, then a POU's variables and its blocks'

@@ -389,9 +389,10 @@ QStringList AppManager::lossOnSwitch(const QString &modelName)
     // The bodies as the save of the switch writes them, edits not yet saved included.
     Project *project = m_projectManager->project();
     project->save();
-    const QSet<QString> used = project->identifiersInPous();
+    // Names are the same in any case.
+    const QSet<QString> used = project->namesInBodies();
     for (const QString &variable : loss.variables)
-        if (used.contains(variable))
+        if (used.contains(variable.toLower()))
             lines << tr("%1 is left unbound: %2 has no such channel").arg(variable, modelName);
     return lines;
 }

@@ -31,6 +31,7 @@
 
 #include <QComboBox>
 #include <QDomDocument>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -264,3 +265,39 @@ INSTANTIATE_TEST_SUITE_P(EveryModelPair, ModelSwitchRoad, ::testing::ValuesIn(mo
                              return catalogue::testName(QString::fromStdString(info.param.first)) + "_to_"
                                     + catalogue::testName(QString::fromStdString(info.param.second));
                          });
+
+// A diagram may name a channel's variable in a case of its own ("di15" for DI15): a name is
+// the same in any case, and the switch to a model without that channel lists it as left unbound.
+TEST(ModelSwitchNames, AChannelNamedInAnotherCaseIsListedAsLeftUnbound)
+{
+    // The model of the most inputs, and one that lacks its last input.
+    QString from, to;
+    for (const QString &model : catalogue::models())
+        if (from.isEmpty()
+            || catalogue::frontOf(model).digitalInputs.size() > catalogue::frontOf(from).digitalInputs.size())
+            from = model;
+    const QString input = catalogue::frontOf(from).digitalInputs.last();
+    for (const QString &model : catalogue::models())
+        if (!catalogue::frontOf(model).digitalInputs.contains(input))
+            to = model;
+    ASSERT_FALSE(to.isEmpty()) << "a model without " << input.toStdString();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const road::ClosedAtEnd closed;
+    const QString path = road::templateProjectOf(dir.path(), from);
+    ASSERT_FALSE(path.isEmpty());
+    const QString plc = dir.filePath(QStringLiteral("plc.xml"));
+    QString text = road::fileText(plc);
+    ASSERT_TRUE(text.contains(QStringLiteral("<expression>Timer.Q</expression>")));
+    text.replace(QStringLiteral("<expression>Timer.Q</expression>"),
+                 QStringLiteral("<expression>%1</expression>").arg(input.toLower()));
+    QFile file(plc);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) > 0);
+    file.close();
+    assembly()->openFromCommandLine(path);
+    ASSERT_TRUE(assembly()->control()->isProjectOpen());
+    EXPECT_TRUE(assembly()->control()->getAppManager()->lossOnSwitch(to).contains(
+        QStringLiteral("%1 is left unbound: %2 has no such channel").arg(input, to)))
+        << assembly()->control()->getAppManager()->lossOnSwitch(to).join('\n').toStdString();
+}

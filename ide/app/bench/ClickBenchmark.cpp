@@ -376,8 +376,10 @@ int run(ApplicationAssembly &assembly, const QString &project, const QRegularExp
                 return false;
             const Bench bench {assembly, project, assembly.control()->getAppManager()->getDeviceTypeName(),
                                QFileInfo(project).absolutePath() + QStringLiteral("/floor.log")};
-            for (int round = 0; round < (opened + 1 < kOpens ? 1 : 1 + kRounds); ++round) {
-                if (!(bench.*click)(round == 0 ? first : f)) {
+            const int rounds = opened + 1 == kOpens ? kRounds : 0;
+            for (int round = -1; round < rounds; ++round) {
+                // Round -1 is the first click after the open.
+                if (!(bench.*click)(round < 0 ? first : f)) {
                     std::fprintf(stderr, "%s round %d after open %d did not %s\n", what, round, opened, end);
                     return false;
                 }
